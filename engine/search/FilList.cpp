@@ -10,6 +10,9 @@
 
 namespace quorvane {
 
+// A search holds one record per file found: growing it costs memory on every file.
+static_assert(sizeof(TFile) <= 88, "a file record outgrew its size");
+
 TFolderPath MakeFolderPath(std::string_view folder) {
     std::string path(folder);
     if (path.empty() || path.back() != '/')

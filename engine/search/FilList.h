@@ -34,6 +34,10 @@ public:
     int64_t Size = 0;
     TDateTime Date = 0;
     TChecksum Checksum;
+    // Names of one file (hard links: one device and inode) carry one non-zero id within a list;
+    // 0 for a file with a single name or whose identity is not known. Held as a small id rather
+    // than the device and inode, so that it fits the record's padding.
+    uint32_t LinkId = 0;
 
 private:
     TFolderPath FPath;
