@@ -244,7 +244,12 @@ def mix():
                 break
             copies = rng.choices([1, 2, 3], weights=[2, 5, 3])[0]
             unit_files, unit_bytes = len(unit), sum(s for _, s in unit)
-            if bytes_made + unit_bytes * copies > target_bytes:
+            # Keeps the share of the byte budget used close to that of the file budget, so
+            # that both are met together, whatever the sizes of the folders found.
+            before = bytes_made / target_bytes - files_made / target_files
+            after = ((bytes_made + unit_bytes * copies) / target_bytes
+                     - (files_made + unit_files * copies) / target_files)
+            if abs(after) > 0.02 and abs(after) >= abs(before):
                 continue
             # A later pass (a machine with fewer files than the budget) adds further copies.
             for copy in range(copies):

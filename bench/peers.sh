@@ -12,11 +12,12 @@
 # and whether the tool found the same duplicate sets as jdupes. Then one verdict line for each
 # speed and memory target over all the trees given.
 #
-#   [RUNS=3] [OURS=build/bin/quorvane-cli] bench/peers.sh TREE...
+#   [RUNS=3] [OURS=build/bin/quorvane-cli] [TABLES=warm,cold,cache] bench/peers.sh TREE...
 #   bench/make_corpus.sh many-small /tmp/corpus-many-small   (and few-large, mix)
 #   bench/peers.sh /tmp/corpus-many-small /tmp/corpus-few-large /tmp/corpus-mix
 #
-# OURS times another build (for before/after tables). quorvane-cli runs with a temporary
+# OURS times another build (for before/after tables); TABLES=warm leaves out the cold and
+# hash-cache tables (the warm one always runs: it gives the reference sets). quorvane-cli runs with a temporary
 # XDG_CACHE_HOME and XDG_CONFIG_HOME: the user's hash cache and settings are never read or
 # touched, and the warm and cold tables measure without a hash cache (with --no-cache when the
 # build has it). The memory target is checked on the trees whose path names many-small or mix.
@@ -29,7 +30,7 @@
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
-    echo "usage: [RUNS=3] [OURS=quorvane-cli] $0 TREE..." >&2
+    echo "usage: [RUNS=3] [OURS=quorvane-cli] [TABLES=warm,cold,cache] $0 TREE..." >&2
     exit 2
 fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -57,7 +58,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-exec /usr/bin/python3 - "$ours" "${RUNS:-3}" "${trees[@]}" <<'PYTHON'
+exec /usr/bin/python3 - "$ours" "${RUNS:-3}" "${TABLES:-warm,cold,cache}" "${trees[@]}" <<'PYTHON'
 import os
 import shlex
 import shutil
@@ -66,7 +67,7 @@ import subprocess
 import sys
 import tempfile
 
-ours, runs, trees = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+ours, runs, tables, trees = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(","), sys.argv[4:]
 work = tempfile.mkdtemp(prefix="quorvane-peers.")
 private = {"XDG_CACHE_HOME": os.path.join(work, "cache"),
            "XDG_CONFIG_HOME": os.path.join(work, "config")}
@@ -287,7 +288,7 @@ def load():
 def main():
     print("# Side by side: %s, %d run%s each, %d cores, load %s"
           % (ours, runs, "" if runs == 1 else "s", os.cpu_count(), load()))
-    allowed = cold_allowed()
+    allowed = "cold" in tables and cold_allowed()
     modes = [("warm", warm)] + ([("cold", cold)] if allowed is True else [])
     verdicts = {"crc": [], "md5": [], "cache": [], "memory": []}
     for tree in trees:
@@ -302,10 +303,16 @@ def main():
         results = {}
         for label, prepare in modes:
             results[label] = table(tree, label, prepare)
-        if allowed is not True:
+        if "cold" not in tables:
+            print("\nCold page cache: left out by TABLES")
+        elif allowed is not True:
             print("\nCold page cache: skipped (%s: %s)" % (COLD, allowed))
         warm_sets = results["warm"]["rows"][REFERENCE]["sets"]
-        cached = cache_table(tree, modes, warm_sets)
+        if "cache" in tables:
+            cached = cache_table(tree, modes, warm_sets)
+        else:
+            cached = None
+            print("\nHash cache: left out by TABLES")
 
         short = os.path.basename(tree)
         for label, result in results.items():
@@ -329,7 +336,7 @@ def main():
                ("memory", "peak memory at most the fastest peer's (many-small, mix)", 1.0)]
     for key, text, limit in targets:
         found = verdicts[key]
-        if key == "cache" and not (has_no_cache and has_clear_cache):
+        if key == "cache" and "cache" in tables and not (has_no_cache and has_clear_cache):
             state = "n/a (no hash cache in this build)"
         elif not found:
             state = "not measured"
