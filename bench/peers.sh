@@ -12,25 +12,29 @@
 # and whether the tool found the same duplicate sets as jdupes. Then one verdict line for each
 # speed and memory target over all the trees given.
 #
-#   [RUNS=3] [OURS=build/bin/quorvane-cli] [TABLES=warm,cold,cache] bench/peers.sh TREE...
+#   [RUNS=3] [OURS=build/bin/quorvane-cli] [TABLES=warm,cold,cache]
+#   [PEERS="jdupes rmlint fdupes rdfind"] bench/peers.sh TREE...
 #   bench/make_corpus.sh many-small /tmp/corpus-many-small   (and few-large, mix)
 #   bench/peers.sh /tmp/corpus-many-small /tmp/corpus-few-large /tmp/corpus-mix
 #
 # OURS times another build (for before/after tables); TABLES=warm leaves out the cold and
-# hash-cache tables (the warm one always runs: it gives the reference sets). quorvane-cli runs with a temporary
-# XDG_CACHE_HOME and XDG_CONFIG_HOME: the user's hash cache and settings are never read or
-# touched, and the warm and cold tables measure without a hash cache (with --no-cache when the
-# build has it). The memory target is checked on the trees whose path names many-small or mix.
+# hash-cache tables (the warm one always runs: it gives the reference sets); PEERS leaves out
+# a slow peer (rmlint takes minutes on the many-small tree). The duplicate sets are compared
+# with jdupes's, or with the first peer's without jdupes. quorvane-cli runs
+# with a temporary XDG_CACHE_HOME and XDG_CONFIG_HOME: the user's hash cache and settings are
+# never read or touched, and the warm and cold tables measure without a hash cache (with
+# --no-cache when the build has it). The memory target is checked on the trees whose path
+# names many-small or mix.
 #
 # Same sets: the comparison keeps only what every tool looks at by default (regular files of one
 # byte or more, no hidden name below the tree) and counts a file's identity (device and inode)
 # rather than its names, since the tools treat hard links differently: some list every name,
-# some one name per identity, some none of the names that only link to each other. A set is
-# then the identities of a group, and groups with fewer than two identities are left out.
+# some one name per identity, some leave out names that only link to each other. A set is then
+# the identities of a group, and groups with fewer than two identities are left out.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
-    echo "usage: [RUNS=3] [OURS=quorvane-cli] [TABLES=warm,cold,cache] $0 TREE..." >&2
+    echo "usage: [RUNS=3] [OURS=quorvane-cli] [TABLES=warm,cold,cache] [PEERS=\"jdupes ...\"] $0 TREE..." >&2
     exit 2
 fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -46,8 +50,16 @@ for tree in "$@"; do
     trees+=("$(cd "$tree" && pwd)")
 done
 
+peers=${PEERS:-jdupes rmlint fdupes rdfind}
 missing=()
-for tool in jdupes rmlint fdupes rdfind time; do
+for tool in $peers time; do
+    case "$tool" in
+    jdupes | rmlint | fdupes | rdfind | time) ;;
+    *)
+        echo "unknown peer: $tool (jdupes, rmlint, fdupes, rdfind)" >&2
+        exit 2
+        ;;
+    esac
     [ -x "/usr/bin/$tool" ] || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -58,7 +70,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-exec /usr/bin/python3 - "$ours" "${RUNS:-3}" "${TABLES:-warm,cold,cache}" "${trees[@]}" <<'PYTHON'
+exec /usr/bin/python3 - "$ours" "${RUNS:-3}" "${TABLES:-warm,cold,cache}" "$peers" "${trees[@]}" \
+    <<'PYTHON'
 import os
 import shlex
 import shutil
@@ -67,7 +80,8 @@ import subprocess
 import sys
 import tempfile
 
-ours, runs, tables, trees = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(","), sys.argv[4:]
+ours, runs, tables, chosen, trees = (sys.argv[1], int(sys.argv[2]), sys.argv[3].split(","),
+                                     sys.argv[4].split(), sys.argv[5:])
 work = tempfile.mkdtemp(prefix="quorvane-peers.")
 private = {"XDG_CACHE_HOME": os.path.join(work, "cache"),
            "XDG_CONFIG_HOME": os.path.join(work, "config")}
@@ -76,8 +90,9 @@ help_text = subprocess.run([ours, "--help"], capture_output=True, text=True,
                            env=ours_env).stdout
 has_no_cache = "--no-cache" in help_text
 has_clear_cache = "--clear-cache" in help_text
-PEERS = ["jdupes -r", "rmlint", "fdupes -r", "rdfind"]
-REFERENCE = "jdupes -r"
+PEERS = [name for name in ("jdupes -r", "rmlint", "fdupes -r", "rdfind")
+         if name.split()[0] in chosen]
+REFERENCE = "jdupes -r" if "jdupes" in chosen else PEERS[0]
 WARM = "find TREE -type f -print0 | xargs -0 cat >/dev/null"
 COLD = "sync; echo 3 > /proc/sys/vm/drop_caches"
 
@@ -87,7 +102,7 @@ def tools(tree):
     search = [ours, "-q", "-g", "size"]
     no_cache = ["--no-cache"] if has_no_cache else []
     rdfind_out = os.path.join(work, "rdfind.txt")
-    return [
+    every = [
         ("quorvane -c crc", search + ["-c", "crc"] + no_cache + [tree], "blank", True),
         ("quorvane -c md5", search + ["-c", "md5"] + no_cache + [tree], "blank", True),
         ("jdupes -r", ["jdupes", "-r", "-q", tree], "blank", False),
@@ -95,6 +110,7 @@ def tools(tree):
         ("fdupes -r", ["fdupes", "-r", "-q", tree], "blank", False),
         ("rdfind", ["rdfind", "-outputname", rdfind_out, tree], "rdfind:" + rdfind_out, False),
     ]
+    return [entry for entry in every if entry[3] or entry[0] in PEERS]
 
 
 def shown(argv, is_ours):
@@ -103,8 +119,7 @@ def shown(argv, is_ours):
 
 
 def warm(tree):
-    subprocess.run("find %s -type f -print0 | xargs -0 cat >/dev/null" % shlex.quote(tree),
-                   shell=True, check=True)
+    subprocess.run(WARM.replace("TREE", shlex.quote(tree)), shell=True, check=True)
 
 
 def cold(_tree):
@@ -126,6 +141,8 @@ def run(argv, is_ours, fmt, prepare, tree, keep_cache=False):
     if is_ours and not keep_cache:
         # Measured without a hash cache even where the build lacks --no-cache.
         shutil.rmtree(private["XDG_CACHE_HOME"], ignore_errors=True)
+    if fmt.startswith("rdfind:") and os.path.exists(fmt[len("rdfind:"):]):
+        os.remove(fmt[len("rdfind:"):])  # a failed run must not leave the last run's groups
     prepare(tree)
     out, err, times = (os.path.join(work, n) for n in ("out", "err", "times"))
     with open(out, "wb") as o, open(err, "wb") as e:
