@@ -234,7 +234,7 @@ def mix():
     for top in sources:
         units += subtree_units(top, max_files, max_bytes)
     rng.shuffle(units)
-    copy_names = ["current", "backup-2023", "backup-2024", "old-laptop"]
+    copy_names = ["current", "backup-2023", "backup-2024"]
     files_made = bytes_made = 0
     passes = 0
     while files_made < target_files and passes < 8:
@@ -245,11 +245,14 @@ def mix():
             copies = rng.choices([1, 2, 3], weights=[2, 5, 3])[0]
             unit_files, unit_bytes = len(unit), sum(s for _, s in unit)
             # Keeps the share of the byte budget used close to that of the file budget, so
-            # that both are met together, whatever the sizes of the folders found.
+            # that both are met together. A machine with too few files for that gets further
+            # copies of any folder that still fits in the bytes left.
             before = bytes_made / target_bytes - files_made / target_files
             after = ((bytes_made + unit_bytes * copies) / target_bytes
                      - (files_made + unit_files * copies) / target_files)
-            if abs(after) > 0.02 and abs(after) >= abs(before):
+            if passes == 1 and abs(after) > 0.02 and abs(after) >= abs(before):
+                continue
+            if passes > 1 and bytes_made + unit_bytes * copies > target_bytes:
                 continue
             # A later pass (a machine with fewer files than the budget) adds further copies.
             for copy in range(copies):
