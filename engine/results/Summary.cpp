@@ -49,9 +49,12 @@ int64_t LargestSize(const TResultView& view) {
 }
 
 std::string SummaryText(const TSummary& summary) {
-    return std::to_string(summary.Files) + " files (" + FormatGroupedInteger(summary.Bytes) +
-           " bytes) in " + std::to_string(summary.Groups) + " groups" +
-           (summary.HardLinksCountedOnce ? " (hard links counted once)" : "");
+    std::string text = std::to_string(summary.Files) + " files (" +
+                       FormatGroupedInteger(summary.Bytes) + " bytes) in " +
+                       std::to_string(summary.Groups) + " groups";
+    if (summary.HardLinksCountedOnce)
+        text += kHardLinksCountedOnceText;
+    return text;
 }
 
 } // namespace quorvane

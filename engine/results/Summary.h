@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "results/BatchWork.h"
@@ -30,9 +31,11 @@ TSummary SummarizePassingRows(const TResultView& view, std::vector<bool>& stripe
 // The largest size among all rows (0 without rows): the widest value the Size column shows.
 int64_t LargestSize(const TResultView& view);
 
+// What follows the summary when passing rows held names of one file.
+inline constexpr std::string_view kHardLinksCountedOnceText = " (hard links counted once)";
+
 // "12 files (1,234,567 bytes) in 5 groups": counts in plain decimal, the byte total grouped by
-// thousands in the number locale; " (hard links counted once)" follows when passing rows held
-// names of one file.
+// thousands in the number locale; then kHardLinksCountedOnceText when it applies.
 std::string SummaryText(const TSummary& summary);
 
 } // namespace quorvane
