@@ -71,6 +71,7 @@ private:
 
 // A million files in duplicate groups of two to four, sorted the way the sort stage leaves them
 // under Name/Size (names ascending, sizes descending), and the rows classification makes of them.
+// Every fifth group starts with two hard links of one file.
 struct TGridData {
     TFilesList Files;
     std::vector<TResultRow> Rows;
@@ -91,9 +92,13 @@ const TGridData& GridData() {
             const int64_t size = 1'000 + static_cast<int64_t>(random() % 50'000'000);
             const std::size_t copies =
                 std::min<std::size_t>(2 + random() % 3, kRows - made->Files.Count());
-            for (std::size_t copy = 0; copy < copies; ++copy)
-                made->Files.Add(new TFile(folders[random() % folders.size()], name, size,
-                                          EncodeDateTime({2021, 1 + int(random() % 12), 10})));
+            for (std::size_t copy = 0; copy < copies; ++copy) {
+                auto* file = new TFile(folders[random() % folders.size()], name, size,
+                                       EncodeDateTime({2021, 1 + int(random() % 12), 10}));
+                if (group % 5 == 0 && copy < 2)
+                    file->LinkId = group / 5 + 1;
+                made->Files.Add(file);
+            }
         }
         made->Rows = ClassifyFiles(made->Files, goNameSize, false, {}).Rows;
         return made;

@@ -91,6 +91,7 @@ void TResultView::Load(const TFilesList& files, std::vector<TResultRow> rows,
                                     std::to_string(row.FilePosition) + " of a list of " +
                                     std::to_string(files.Count()) + " files");
     FOrder.Build(files, rows, layout.GroupingColumns(), pump);
+    FHardLinks.Build(files, rows, pump);
     FFiles = &files;
     FRows = std::move(rows);
     FLayout = layout;

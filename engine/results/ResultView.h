@@ -10,6 +10,7 @@
 #include "results/BatchWork.h"
 #include "results/DisplayOrder.h"
 #include "results/GroupTree.h"
+#include "results/HardLinkRows.h"
 #include "results/ResultLayout.h"
 #include "search/FilList.h"
 
@@ -57,6 +58,9 @@ public:
     // The group rows over the passing rows (none when groups are not separated).
     const TGroupTree& Groups() const { return FGroups; }
 
+    // The rows that are names of one file with another row, whatever the filter.
+    const THardLinkRows& HardLinks() const { return FHardLinks; }
+
     // Incremental search: the position of the first passing row whose Name begins with `typed`,
     // compared without regard to case, or -1.
     int64_t FindNamePrefix(std::string_view typed) const;
@@ -72,6 +76,7 @@ private:
     std::vector<uint32_t> FPassing;
     std::vector<int32_t> FPosition; // by record index; -1 when hidden
     TGroupTree FGroups;
+    THardLinkRows FHardLinks;
 };
 
 } // namespace quorvane

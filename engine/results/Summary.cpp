@@ -27,6 +27,17 @@ TSummary SummarizePassingRows(const TResultView& view, std::vector<bool>& stripe
         summary.Bytes += view.Size(record);
         counter.Tick();
     }
+    // Linked rows come by file: every passing name of a file after its first adds nothing.
+    uint32_t counted = 0;
+    for (const THardLinkRows::TLinkedRow& row : view.HardLinks().Linked()) {
+        if (!view.Passes(row.Record))
+            continue;
+        if (row.LinkId == counted) {
+            summary.Bytes -= view.Size(row.Record);
+            summary.HardLinksCountedOnce = true;
+        }
+        counted = row.LinkId;
+    }
     return summary;
 }
 
@@ -38,8 +49,12 @@ int64_t LargestSize(const TResultView& view) {
 }
 
 std::string SummaryText(const TSummary& summary) {
-    return std::to_string(summary.Files) + " files (" + FormatGroupedInteger(summary.Bytes) +
-           " bytes) in " + std::to_string(summary.Groups) + " groups";
+    std::string text = std::to_string(summary.Files) + " files (" +
+                       FormatGroupedInteger(summary.Bytes) + " bytes) in " +
+                       std::to_string(summary.Groups) + " groups";
+    if (summary.HardLinksCountedOnce)
+        text += kHardLinksCountedOnceText;
+    return text;
 }
 
 } // namespace quorvane

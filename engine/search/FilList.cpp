@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "search/FilesListFormat.h"
+#include "search/HardLinkIds.h"
 
 namespace quorvane {
 
@@ -130,6 +131,7 @@ std::string TFilesList::LoadFromFile(const std::string& fileName) {
         }
         Add(std::move(file));
     }
+    LookUpHardLinks(*this); // the file keeps no identity
     if (repeats == 0)
         return {};
     return "The files list " + fileName + " names " + std::to_string(repeats) +

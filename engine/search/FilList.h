@@ -76,6 +76,7 @@ public:
     // std::runtime_error naming the file and the line; the records read before it stay. A file
     // named again by a later line is taken once (else it would form a group with itself): the
     // result is then a warning to show, naming the list and the first repeat; else it is empty.
+    // Each file named is looked up to give the names of one file their LinkId.
     std::string LoadFromFile(const std::string& fileName);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/TextCompare.h"
+#include "search/HardLinkIds.h"
 #include "search/Masks.h"
 
 namespace quorvane {
@@ -54,11 +55,15 @@ void TSearchThread::Execute() {
     FVisited.clear();
     FNotedUnread.clear();
     FFound = 0;
+    THardLinkIds linkIds(*FFilesList);
+    FLinkIds = &linkIds;
     for (const std::string& folder : *FIncludeFolders) {
         if (Terminated())
-            return;
+            break;
         SearchFolder(folder, *FFilesList);
     }
+    FLinkIds = nullptr;
+    linkIds.Assign(*FFilesList);
 }
 
 void TSearchThread::SearchFolder(const std::string& folder, TFilesList& files) {
@@ -228,6 +233,7 @@ void TSearchThread::AddFile(TFolderFrame& frame, const char* name, const TFileSt
                             TFilesList& files) {
     if (!frame.SharedPath)
         frame.SharedPath = MakeFolderPath(FPath);
+    FLinkIds->Note(files.Count(), status);
     files.Add(std::make_unique<TFile>(frame.SharedPath, std::string(name), status.Size,
                                       FileTimeToDateTime(status.ModifiedUnixSeconds, FUtcOffset)));
     ++FFound;

@@ -17,6 +17,8 @@
 
 namespace quorvane {
 
+class THardLinkIds;
+
 // The folder search worker.
 //
 // Input: the include folders, walked in list order; the exclude folders; the include and
@@ -24,8 +26,9 @@ namespace quorvane {
 // caller's own and are read in place: they must not change while the worker runs.
 // Output: one TFile appended to the files list for every regular file accepted, in the order
 // of a depth-first walk (a subfolder is walked completely before the next entry of its folder;
-// entries in the order the file system lists them). Progress: the folder text of every folder
-// entered, and the number of files found so far.
+// entries in the order the file system lists them); once the walk ends, the names it found of
+// one file (hard links) share a LinkId. Progress: the folder text of every folder entered, and
+// the number of files found so far.
 // Errors: a folder that cannot be opened or listed, or whose entries cannot be looked at, is
 // passed over and added, with the system's reason, to the unread folders (when the caller gave a
 // list for them); an entry that vanished meanwhile is passed over without a word. The walk goes
@@ -131,6 +134,7 @@ private:
     std::deque<TFolderFrame> FFrames; // kept between folders to reuse their buffers
     std::size_t FDepth = 0;           // frames in use
     uint64_t FFound = 0;
+    THardLinkIds* FLinkIds = nullptr; // notes the names of files that have others
 };
 
 } // namespace quorvane

@@ -108,8 +108,13 @@ private:
                  QString::number(summary.Files) + QStringLiteral(" files"), false);
         DrawCell(FPainter, FLayout.RowCell(1, top), TPrintAlign::Right,
                  SizeText(summary.Bytes) + QStringLiteral(" bytes"), false);
+        const QString note = summary.HardLinksCountedOnce
+                                 ? QString::fromLatin1(kHardLinksCountedOnceText.data(),
+                                                       qsizetype(kHardLinksCountedOnceText.size()))
+                                 : QString();
         DrawCell(FPainter, FLayout.RowCell(2, top), TPrintAlign::Left,
-                 SizeText(static_cast<int64_t>(summary.Groups)) + QStringLiteral(" groups"), false);
+                 SizeText(static_cast<int64_t>(summary.Groups)) + QStringLiteral(" groups") + note,
+                 false);
     }
 
     void PageHeader() {

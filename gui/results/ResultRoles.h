@@ -11,6 +11,7 @@ enum TResultRole : int {
     StripeRole,                    // file rows: the group stripe flag
     GroupColumnRole,               // group rows: the column (TResultColumn) it stands for
     GroupLevelRole,                // group rows: its grouping level, 0 the outermost
+    HardLinkRole, // file rows: another row of the group is a name of the same file (hard link)
 };
 
 // The columns the grid has: Checked to CheckSum. The file position and the group number are

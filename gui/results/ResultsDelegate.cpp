@@ -1,7 +1,10 @@
 #include "results/ResultsDelegate.h"
 
+#include <algorithm>
+
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QToolTip>
 
 #include "results/ResultColors.h"
@@ -22,6 +25,15 @@ bool IsGroupOfNames(const QModelIndex& index) {
     return index.siblingAtColumn(0).data(GroupColumnRole).toInt() == rcName;
 }
 
+// The Path cell of a file row that is a hard link of another row of its group: the one cell of a
+// file row that every group order shows.
+bool ShowsLinkMark(const QModelIndex& index) {
+    return index.column() == rcPath && index.data(HardLinkRole).toBool();
+}
+
+// The room the link mark takes after the text of a Path cell.
+constexpr int kLinkMarkRoom = TResultsDelegate::kGlyphSize + 2;
+
 } // namespace
 
 TResultsDelegate::TResultsDelegate(const TResultsView& view)
@@ -30,7 +42,8 @@ TResultsDelegate::TResultsDelegate(const TResultsView& view)
 QSize TResultsDelegate::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QString text = index.data().toString();
-    return {option.fontMetrics.horizontalAdvance(text) + 2 * kTextPadding, kRowHeight};
+    const int mark = ShowsLinkMark(index) ? kLinkMarkRoom : 0;
+    return {option.fontMetrics.horizontalAdvance(text) + 2 * kTextPadding + mark, kRowHeight};
 }
 
 void TResultsDelegate::DrawCheckGlyph(QPainter* painter, const QPoint& topLeft, bool ticked) {
@@ -50,6 +63,20 @@ void TResultsDelegate::DrawCheckGlyph(QPainter* painter, const QPoint& topLeft, 
                                   {box.right() - 2.3, box.top() + 2.8}};
         painter->drawPolyline(points, 3);
     }
+    painter->restore();
+}
+
+void TResultsDelegate::DrawLinkGlyph(QPainter* painter, const QPoint& topLeft,
+                                     const QColor& color) {
+    // Two chain links, crossed, on a diagonal.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate(topLeft.x() + kGlyphSize / 2.0, topLeft.y() + kGlyphSize / 2.0);
+    painter->rotate(-45);
+    painter->setPen(QPen(color, 1.6));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(-7.5, -2.6, 9.5, 5.2), 2.6, 2.6);
+    painter->drawRoundedRect(QRectF(-2.0, -2.6, 9.5, 5.2), 2.6, 2.6);
     painter->restore();
 }
 
@@ -85,8 +112,9 @@ void TResultsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-QRect TResultsDelegate::FileTextRect(const QRect& cell) const {
-    return cell.adjusted(kTextPadding, 0, -kTextPadding, 0);
+QRect TResultsDelegate::FileTextRect(const QRect& cell, const QModelIndex& index) const {
+    const int mark = ShowsLinkMark(index) ? kLinkMarkRoom : 0;
+    return cell.adjusted(kTextPadding, 0, -kTextPadding - mark, 0);
 }
 
 void TResultsDelegate::PaintFileCell(QPainter* painter, const QStyleOptionViewItem& option,
@@ -103,9 +131,16 @@ void TResultsDelegate::PaintFileCell(QPainter* painter, const QStyleOptionViewIt
         return;
     }
     const QString text = index.data().toString();
-    const QRect textRect = FileTextRect(cell);
+    const QRect textRect = FileTextRect(cell, index);
     const auto alignment = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
     const QString shown = option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width());
+    if (ShowsLinkMark(index)) {
+        // Right after the text, so that it stays near the folder in a wide column.
+        const int textEnd = textRect.left() +
+                            std::min(option.fontMetrics.horizontalAdvance(shown), textRect.width());
+        DrawLinkGlyph(painter, QPoint(textEnd + 2, cell.top() + (cell.height() - kGlyphSize) / 2),
+                      look.Text);
+    }
     const int matched = index.column() == rcName ? FView.SearchMatchLength(item) : 0;
     if (matched > 0) {
         const int width = option.fontMetrics.horizontalAdvance(shown.left(matched));
@@ -167,15 +202,20 @@ bool TResultsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     const bool group = lines->Item(index).Kind == TResultItem::ikGroup;
     const QString text =
         group ? index.siblingAtColumn(0).data().toString() : index.data().toString();
-    QRect textRect = group ? GroupTextRect(option.rect, index) : FileTextRect(option.rect);
+    QRect textRect = group ? GroupTextRect(option.rect, index) : FileTextRect(option.rect, index);
     if (group)
         textRect.adjust(IsGroupOfNames(index) ? kNameTextLeft : kIconLeft, 0, 0, 0);
-    // A hint only for a text that is cut off.
-    if (text.isEmpty() || option.fontMetrics.horizontalAdvance(text) <= textRect.width()) {
+    // The whole text when it is cut off, and what a mark in the cell means.
+    QStringList hint;
+    if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) > textRect.width())
+        hint.append(text);
+    if (!group && !index.data(Qt::ToolTipRole).toString().isEmpty())
+        hint.append(index.data(Qt::ToolTipRole).toString());
+    if (hint.isEmpty()) {
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(event->globalPos(), text, view, option.rect);
+    QToolTip::showText(event->globalPos(), hint.join(u'\n'), view, option.rect);
     return true;
 }
 

@@ -7,6 +7,12 @@
 namespace quorvane {
 namespace {
 
+// What the mark of a hard link in a Path cell means.
+const QString& HardLinkHint() {
+    static const QString hint = QStringLiteral("Hard link of another file in this group");
+    return hint;
+}
+
 Qt::Alignment ColumnAlignment(TResultColumn column) {
     return (column == rcSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
@@ -145,6 +151,13 @@ QVariant TResultsModel::FileData(uint32_t position, TResultColumn column, int ro
         return FResults.Checks().Checked(record) ? 1 : 0;
     case StripeRole:
         return FResults.RowBand(record) == TRowBand::Striped;
+    case HardLinkRole:
+        return view.HardLinks().LinkedInGroup(record);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        if (column == rcPath && view.HardLinks().LinkedInGroup(record))
+            return HardLinkHint();
+        return {};
     default:
         return {};
     }

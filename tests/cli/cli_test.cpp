@@ -122,6 +122,15 @@ TEST_F(CliRun, PrintsGroupsInDisplayOrderSeparatedByEmptyLines) {
     EXPECT_NE(err.str().find("4 files (28 bytes) in 2 groups"), std::string::npos) << err.str();
 }
 
+TEST_F(CliRun, SummaryCountsAHardLinkedFileOnce) {
+    ASSERT_EQ(::link((dir / "a/big.bin").c_str(), (dir / "c/big.bin").c_str()), 0);
+    ASSERT_EQ(Run("-c crc " + dir.Path()), esRan) << err.str();
+    EXPECT_NE(out.str().find(dir / "c/big.bin\n"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("5 files (28 bytes) in 2 groups (hard links counted once)"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(CliRun, CsvAndJsonCarryEveryFile) {
     ASSERT_EQ(Run("-q -c md5 -f csv " + dir.Path()), esRan);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')),

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/AtomicFile.h"
 #include "search/FilList.h"
 #include "search/FilesListFormat.h"
@@ -121,6 +123,26 @@ TEST_F(FilesListFile, SavesAndLoadsInOrder) {
     }
     // Records of one folder share its path text.
     EXPECT_EQ(loaded[0]->SharedPath(), loaded[1]->SharedPath());
+}
+
+// The files list keeps no identity: loading looks each file up again.
+TEST_F(FilesListFile, LoadGivesTheNamesOfOneFileOneLinkId) {
+    const std::string original = dir.WriteFile("original", "same");
+    const std::string copy = dir.WriteFile("copy", "same");
+    const std::string link = dir / "link";
+    ASSERT_EQ(::link(original.c_str(), link.c_str()), 0);
+    TFilesList list;
+    for (const std::string& name : {original, copy, link, dir / "gone"})
+        list.Add(std::make_unique<TFile>(dir.Path(), name.substr(dir.Path().size()), 4, 0));
+    list.SaveToFile(dir / "list.qfl");
+
+    TFilesList loaded;
+    loaded.LoadFromFile(dir / "list.qfl");
+    ASSERT_EQ(loaded.Count(), 4u);
+    EXPECT_NE(loaded[0]->LinkId, 0u);
+    EXPECT_EQ(loaded[2]->LinkId, loaded[0]->LinkId);
+    EXPECT_EQ(loaded[1]->LinkId, 0u); // a copy
+    EXPECT_EQ(loaded[3]->LinkId, 0u); // cannot be looked at
 }
 
 TEST_F(FilesListFile, EmptyFileGivesEmptyList) {

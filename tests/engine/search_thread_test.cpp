@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -301,6 +302,52 @@ TEST_F(SearchThreadTest, RecordsFolderNameSizeAndLocalDateOfEachFile) {
     const TFile& second = *Files[Files[0]->Name == "notes.txt" ? 1 : 0];
     EXPECT_EQ(second.Path(), Dir / "sub/");
     EXPECT_EQ(second.FullName(), odd);
+}
+
+// Names found of one file share an id; copies, single names and a file whose other name lies
+// outside the search have none.
+TEST_F(SearchThreadTest, GivesTheNamesOfOneFileOneLinkId) {
+    const std::string original = Dir.WriteFile("a/original", "same");
+    Dir.WriteFile("a/copy", "same");
+    Dir.MakeFolder("b");
+    ASSERT_EQ(::link(original.c_str(), (Dir / "b/link").c_str()), 0);
+    ASSERT_EQ(::link(original.c_str(), (Dir / "link-at-top").c_str()), 0);
+    const std::string other = Dir.WriteFile("b/other", "same");
+    ASSERT_EQ(::link(other.c_str(), (Dir / "a/other-link").c_str()), 0);
+    TTempDir outside;
+    const std::string lone = Dir.WriteFile("lone", "same");
+    ASSERT_EQ(::link(lone.c_str(), (outside / "lone").c_str()), 0);
+
+    Search();
+    std::map<std::string, uint32_t> ids;
+    for (const TFile* file : Files.Items())
+        ids[Relative(file->FullName())] = file->LinkId;
+    ASSERT_EQ(ids.size(), 7u);
+    EXPECT_NE(ids["a/original"], 0u);
+    EXPECT_EQ(ids["b/link"], ids["a/original"]);
+    EXPECT_EQ(ids["link-at-top"], ids["a/original"]);
+    EXPECT_NE(ids["b/other"], 0u);
+    EXPECT_EQ(ids["a/other-link"], ids["b/other"]);
+    EXPECT_NE(ids["b/other"], ids["a/original"]);
+    EXPECT_EQ(ids["a/copy"], 0u);
+    EXPECT_EQ(ids["lone"], 0u);
+}
+
+// A search that adds to a list holding records numbers after them: an id never joins names of
+// different files, and the names it found itself share theirs.
+TEST_F(SearchThreadTest, NumbersLinksAfterTheIdsAListHoldsAlready) {
+    const std::string original = Dir.WriteFile("original");
+    ASSERT_EQ(::link(original.c_str(), (Dir / "link").c_str()), 0);
+    Search();
+    ASSERT_EQ(Files.Count(), 2u);
+    const uint32_t first = Files[0]->LinkId;
+    ASSERT_NE(first, 0u);
+    RunSearch(Criteria, Files);
+    ASSERT_EQ(Files.Count(), 4u);
+    EXPECT_EQ(Files[1]->LinkId, first);
+    EXPECT_NE(Files[2]->LinkId, first);
+    EXPECT_NE(Files[2]->LinkId, 0u);
+    EXPECT_EQ(Files[3]->LinkId, Files[2]->LinkId);
 }
 
 TEST_F(SearchThreadTest, PassesOverAndCollectsTheFoldersItCannotRead) {

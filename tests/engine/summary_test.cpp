@@ -144,6 +144,41 @@ TEST_F(SummaryStepTest, RebuildsTheCheckedListFromFlagsAndFilter) {
     EXPECT_EQ(checks.CheckedList(), (std::vector<uint32_t>{0, 3, 5}));
 }
 
+// Names of one file: two in group 1 beside a copy, and one file named in groups 2 and 3.
+class HardLinkSummaryTest : public SummaryStepTest {
+protected:
+    void SetUp() override {
+        SetNumberLocale("en");
+        rows.Add({.Name = "a", .Size = 100, .Group = 1, .LinkId = 5});
+        rows.Add({.Name = "a", .Size = 100, .Group = 1});
+        rows.Add({.Name = "a", .Size = 100, .Group = 1, .LinkId = 5});
+        rows.Add({.Name = "b", .Size = 7, .Group = 2, .LinkId = 9});
+        rows.Add({.Name = "b", .Size = 7, .Group = 2});
+        rows.Add({.Name = "c", .Size = 7, .Group = 3, .LinkId = 9});
+        rows.Add({.Name = "c", .Size = 7, .Group = 3, .LinkId = 2}); // no other name in the rows
+        Load(goName, true);
+    }
+};
+
+TEST_F(HardLinkSummaryTest, CountsTheBytesOfEachFileOnceAndSaysSo) {
+    EXPECT_EQ(grid.Summary(), (TSummary{7, 221, 3, true}));
+    EXPECT_EQ(grid.SummaryText(), "7 files (221 bytes) in 3 groups (hard links counted once)");
+    // With one name of each file left, the total is the plain sum again.
+    grid.SetFilter([](const TResultRow& row, const TFile&) {
+        return row.FilePosition != 0 && row.FilePosition != 5;
+    });
+    EXPECT_EQ(grid.SummaryText(), "5 files (221 bytes) in 3 groups");
+    grid.SetFilter([](const TResultRow& row, const TFile&) { return row.Group != 1; });
+    EXPECT_EQ(grid.SummaryText(), "4 files (21 bytes) in 2 groups (hard links counted once)");
+}
+
+TEST_F(HardLinkSummaryTest, MarksRowsLinkedToAnotherRowOfTheirGroup) {
+    std::string marks;
+    for (uint32_t record = 0; record < grid.View().RowCount(); ++record)
+        marks += grid.View().HardLinks().LinkedInGroup(record) ? 'L' : '-';
+    EXPECT_EQ(marks, "L-L----"); // the names of file 9 lie in different groups
+}
+
 TEST_F(SummaryStepTest, PumpsOverManyRows) {
     TResultRows many;
     for (uint32_t i = 0; i < 3 * kRowsPerPump; ++i)

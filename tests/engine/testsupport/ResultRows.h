@@ -24,11 +24,13 @@ struct TResultRows {
         bool Checkable = true;
         TDateTime Date = 40000;
         TChecksum Checksum{};
+        uint32_t LinkId = 0;
     };
 
     uint32_t Add(const TSpec& spec) {
         auto file = std::make_unique<TFile>(spec.Folder, spec.Name, spec.Size, spec.Date);
         file->Checksum = spec.Checksum;
+        file->LinkId = spec.LinkId;
         Files.Add(std::move(file));
         const auto position = static_cast<uint32_t>(Files.Count() - 1);
         Rows.push_back({position, spec.Group, spec.Checkable});
