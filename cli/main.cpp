@@ -7,6 +7,7 @@
 
 #include "CliOptions.h"
 #include "CliRunner.h"
+#include "platform/MemoryPolicy.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         return esUsage;
     }
     CatchInterrupts();
+    quorvane::ReturnLargeBlocksToSystem();
     try {
         const int status = RunCli(std::get<TCliOptions>(parsed), std::cout, std::cerr, interrupted,
                                   ::isatty(STDERR_FILENO) == 1);

@@ -15,16 +15,16 @@ template <class T> int Sign(T a, T b) {
 
 } // namespace
 
-int TDisplayOrder::CompareAtLevel(const TRowKey& a, const TRowKey& b, TResultColumn column) {
+int TDisplayOrder::CompareAtLevel(uint32_t a, uint32_t b, TResultColumn column) const {
     switch (column) {
     case rcName:
-        return Sign(a.NameRank, b.NameRank);
+        return Sign(FNameRanks[a], FNameRanks[b]);
     case rcSize:
-        return Sign(b.Size, a.Size); // largest first
+        return Sign(FFiles[b]->Size, FFiles[a]->Size); // largest first
     case rcDate:
-        return Sign(a.Date, b.Date);
+        return Sign(FFiles[a]->Date, FFiles[b]->Date);
     case rcCheckSum:
-        return Sign(a.ChecksumRank, b.ChecksumRank);
+        return Sign(FChecksumRanks[a], FChecksumRanks[b]);
     default:
         return 0;
     }
@@ -32,7 +32,7 @@ int TDisplayOrder::CompareAtLevel(const TRowKey& a, const TRowKey& b, TResultCol
 
 int TDisplayOrder::ComparePrefix(uint32_t a, uint32_t b, std::size_t levelCount) const {
     for (std::size_t level = 0; level < levelCount; ++level)
-        if (int c = CompareAtLevel(FKeys[a], FKeys[b], FLevels[level]))
+        if (int c = CompareAtLevel(a, b, FLevels[level]))
             return c;
     return 0;
 }
@@ -40,9 +40,10 @@ int TDisplayOrder::ComparePrefix(uint32_t a, uint32_t b, std::size_t levelCount)
 // Gives every row a rank in the text column at `level` such that, among rows that tie on every
 // level before it, a lower rank means the text sorts first and equal ranks mean equal texts.
 template <class TextCompare>
-void TDisplayOrder::RankTextLevel(std::size_t level, uint32_t TRowKey::*rank,
+void TDisplayOrder::RankTextLevel(std::size_t level, std::vector<uint32_t>& ranks,
                                   TextCompare compareText, const TPump& pump) {
-    const std::size_t count = FKeys.size();
+    const std::size_t count = FFiles.size();
+    ranks.assign(count, 0);
     if (count == 0)
         return;
     // Walks rows in the given sequence, raising the rank wherever the prefix or the text changes.
@@ -50,7 +51,6 @@ void TDisplayOrder::RankTextLevel(std::size_t level, uint32_t TRowKey::*rank,
     const auto rankAlong = [&](auto recordAt, bool requireSorted) {
         TPumpCounter counter(pump);
         uint32_t current = 0;
-        FKeys[recordAt(0)].*rank = 0;
         for (std::size_t i = 1; i < count; ++i) {
             const uint32_t previous = recordAt(i - 1), record = recordAt(i);
             int c = ComparePrefix(previous, record, level);
@@ -60,7 +60,7 @@ void TDisplayOrder::RankTextLevel(std::size_t level, uint32_t TRowKey::*rank,
                 return false;
             if (c != 0)
                 ++current;
-            FKeys[record].*rank = current;
+            ranks[record] = current;
             counter.Tick();
         }
         return true;
@@ -87,63 +87,55 @@ void TDisplayOrder::Build(const TFilesList& files, const std::vector<TResultRow>
                                         std::to_string(static_cast<int>(column)));
     FLevels = std::move(levels);
     FRecords.clear();
-    FKeys.assign(rows.size(), TRowKey{});
-    const auto fileOf = [&](uint32_t record) -> const TFile& {
-        return *files[rows[record].FilePosition];
-    };
+    FNameRanks.clear();
+    FChecksumRanks.clear();
+    FFiles.resize(rows.size());
     TPumpCounter counter(pump);
     for (uint32_t record = 0; record < rows.size(); ++record) {
-        FKeys[record].Size = fileOf(record).Size;
-        FKeys[record].Date = fileOf(record).Date;
+        FFiles[record] = files[rows[record].FilePosition];
         counter.Tick();
     }
 
     for (std::size_t level = 0; level < FLevels.size(); ++level) {
         if (FLevels[level] == rcName) {
             RankTextLevel(
-                level, &TRowKey::NameRank,
+                level, FNameRanks,
                 [&](uint32_t a, uint32_t b) {
-                    const std::string& nameA = fileOf(a).Name;
-                    const std::string& nameB = fileOf(b).Name;
+                    const std::string& nameA = FFiles[a]->Name;
+                    const std::string& nameB = FFiles[b]->Name;
                     return nameA == nameB ? 0 : CompareTextNoCaseForSort(nameA, nameB);
                 },
                 pump);
         } else if (FLevels[level] == rcCheckSum) {
             RankTextLevel(
-                level, &TRowKey::ChecksumRank,
+                level, FChecksumRanks,
                 [&](uint32_t a, uint32_t b) {
-                    return fileOf(a).Checksum.CompareNoCase(fileOf(b).Checksum);
+                    return FFiles[a]->Checksum.CompareNoCase(FFiles[b]->Checksum);
                 },
                 pump);
         }
     }
 
-    struct TSortItem {
-        TRowKey Key;
-        uint32_t Record;
-    };
-    std::vector<TSortItem> items(rows.size());
-    for (uint32_t record = 0; record < rows.size(); ++record)
-        items[record] = {FKeys[record], record};
+    // Record indexes are sorted, not copies of their keys: at a million rows the copies would
+    // add tens of megabytes at the moment memory peaks.
+    FRecords.resize(rows.size());
+    std::iota(FRecords.begin(), FRecords.end(), 0u);
     SortInBatches(
-        items,
-        [this](const TSortItem& a, const TSortItem& b) {
+        FRecords,
+        [this](uint32_t a, uint32_t b) {
             for (TResultColumn column : FLevels)
-                if (int c = CompareAtLevel(a.Key, b.Key, column))
+                if (int c = CompareAtLevel(a, b, column))
                     return c < 0;
-            if (a.Key.Size != b.Key.Size)
-                return a.Key.Size > b.Key.Size;
-            return a.Record < b.Record;
+            if (FFiles[a]->Size != FFiles[b]->Size)
+                return FFiles[a]->Size > FFiles[b]->Size;
+            return a < b;
         },
         pump);
-    FRecords.resize(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        FRecords[i] = items[i].Record;
 }
 
 std::size_t TDisplayOrder::FirstDifferingLevel(uint32_t a, uint32_t b) const {
     for (std::size_t level = 0; level < FLevels.size(); ++level)
-        if (CompareAtLevel(FKeys[a], FKeys[b], FLevels[level]) != 0)
+        if (CompareAtLevel(a, b, FLevels[level]) != 0)
             return level;
     return FLevels.size();
 }

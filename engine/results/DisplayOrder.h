@@ -37,33 +37,30 @@ public:
     void Build(const TFilesList& files, const std::vector<TResultRow>& rows,
                std::vector<TResultColumn> levels, const TPump& pump = {});
 
-    // Record indexes in display order.
+    // Record indexes in display order. The order points into the records of `files`, which must
+    // outlive it: whoever removes records empties the results first.
     const std::vector<uint32_t>& Records() const { return FRecords; }
     // The grouping columns, outermost first.
     const std::vector<TResultColumn>& Levels() const { return FLevels; }
     // The outermost grouping level at which the two rows differ, or Levels().size() when they
     // belong to the same innermost group row.
     std::size_t FirstDifferingLevel(uint32_t a, uint32_t b) const;
-    // The row's file size, kept beside the other keys: a pass over many rows reads it from here
-    // instead of from each file record.
-    int64_t Size(uint32_t record) const { return FKeys[record].Size; }
+    // The row's file size.
+    int64_t Size(uint32_t record) const { return FFiles[record]->Size; }
 
 private:
-    // The sort keys of one row; text columns as ranks.
-    struct TRowKey {
-        int64_t Size = 0;
-        double Date = 0;
-        uint32_t NameRank = 0;
-        uint32_t ChecksumRank = 0;
-    };
-    static int CompareAtLevel(const TRowKey& a, const TRowKey& b, TResultColumn column);
+    int CompareAtLevel(uint32_t a, uint32_t b, TResultColumn column) const;
     int ComparePrefix(uint32_t a, uint32_t b, std::size_t levelCount) const;
     template <class TextCompare>
-    void RankTextLevel(std::size_t level, uint32_t TRowKey::*rank, TextCompare compareText,
+    void RankTextLevel(std::size_t level, std::vector<uint32_t>& ranks, TextCompare compareText,
                        const TPump& pump);
 
     std::vector<TResultColumn> FLevels;
-    std::vector<TRowKey> FKeys; // by record index
+    // By record index. Sizes and dates are read from the records; a text column is held as ranks
+    // only when it is a grouping level, so that a row costs a pointer and not a copy of its keys.
+    std::vector<const TFile*> FFiles;
+    std::vector<uint32_t> FNameRanks;
+    std::vector<uint32_t> FChecksumRanks;
     std::vector<uint32_t> FRecords;
 };
 

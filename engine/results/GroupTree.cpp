@@ -11,11 +11,23 @@ void TGroupTree::Build(const TDisplayOrder& order, const std::vector<uint32_t>& 
     FLevels.assign(levelCount, {});
     if (levelCount == 0)
         return;
+    const auto firstNewLevel = [&](std::size_t position) {
+        return position == 0 ? 0
+                             : order.FirstDifferingLevel(passing[position - 1], passing[position]);
+    };
+    // Counted first so that each level is sized once: growing by doubling would leave up to half
+    // of it unused at a million rows.
+    std::vector<std::size_t> counts(levelCount, 0);
+    for (std::size_t position = 0; position < passing.size(); ++position)
+        for (std::size_t level = firstNewLevel(position); level < levelCount; ++level)
+            ++counts[level];
+    for (std::size_t level = 0; level < levelCount; ++level)
+        FLevels[level].reserve(counts[level]);
+
     TPumpCounter counter(pump);
     for (std::size_t position = 0; position < passing.size(); ++position) {
         const uint32_t record = passing[position];
-        const std::size_t firstNew =
-            position == 0 ? 0 : order.FirstDifferingLevel(passing[position - 1], record);
+        const std::size_t firstNew = firstNewLevel(position);
         for (std::size_t level = firstNew; level < levelCount; ++level) {
             TGroupRow group;
             group.Record = record;

@@ -1,5 +1,7 @@
 #include "results/ResultView.h"
 
+#include <algorithm>
+
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -113,6 +115,9 @@ void TResultView::SetFilter(TRowPredicate predicate, const TPump& pump) {
 
 void TResultView::ShowPassing(const std::vector<uint8_t>& passes, const TPump& pump) {
     FPassing.clear();
+    // Sized once: growing by doubling would leave up to half of it unused at a million rows.
+    FPassing.reserve(static_cast<std::size_t>(
+        std::count_if(passes.begin(), passes.end(), [](uint8_t passes) { return passes != 0; })));
     FPosition.assign(FRows.size(), -1);
     for (uint32_t record : FOrder.Records()) {
         if (!passes[record])

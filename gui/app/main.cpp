@@ -6,6 +6,7 @@
 #include "app/ErrorHandler.h"
 #include "app/MainForm.h"
 #include "app/SingleInstance.h"
+#include "platform/MemoryPolicy.h"
 
 using namespace quorvane;
 
@@ -38,6 +39,7 @@ bool AnswerInformationRequest(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (AnswerInformationRequest(argc, argv))
         return 0;
+    ReturnLargeBlocksToSystem();
     TQuorvaneApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setOrganizationName(QStringLiteral("Brindlecot"));
