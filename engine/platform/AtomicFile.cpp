@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,7 +27,16 @@ void WriteFileAtomically(const std::string& fileName, std::string_view contents)
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
+    std::optional<std::string> contents = ReadFileIfPresent(fileName);
+    if (!contents)
+        Fail("Unable to read", fileName, ENOENT);
+    return std::move(*contents);
+}
+
+std::optional<std::string> ReadFileIfPresent(const std::string& fileName) {
     TFileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0 && errno == ENOENT)
+        return std::nullopt;
     if (fd.Get() < 0)
         Fail("Unable to read", fileName, errno);
     std::string contents;
