@@ -72,17 +72,18 @@ void THashCache::Settle() {
     if (FRecorded.empty())
         return;
     // The records go after the entries, in the order they came: after a stable sort the last of
-    // each key is the newest.
+    // each key is the newest, and is the one kept, in place.
     std::vector<TEntry> all = std::move(FEntries);
+    all.reserve(all.size() + FRecorded.size());
     all.insert(all.end(), FRecorded.begin(), FRecorded.end());
-    FRecorded.clear();
-    FRecorded.shrink_to_fit();
+    FRecorded = {};
     std::stable_sort(all.begin(), all.end(), KeyLess);
-    FEntries.clear();
-    FEntries.reserve(all.size());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < all.size(); ++i)
         if (i + 1 == all.size() || KeyLess(all[i], all[i + 1]))
-            FEntries.push_back(all[i]);
+            all[kept++] = all[i];
+    all.resize(kept);
+    FEntries = std::move(all);
 }
 
 std::optional<TChecksum> THashCache::Find(const TFileStamp& stamp, TCompareMode mode) {
@@ -169,26 +170,28 @@ void THashCache::ApplyBounds() {
 
 std::string THashCache::Encode() {
     Settle();
-    std::string body;
-    body.reserve(FEntries.size() * kEntrySize);
+    // One buffer: the header's place first, filled in once the body's CRC is known.
+    std::string out(kHeaderSize, '\0');
+    out.reserve(kHeaderSize + FEntries.size() * kEntrySize);
     for (const TEntry& entry : FEntries) {
-        PutLittleEndian(body, entry.Stamp.Device, 8);
-        PutLittleEndian(body, entry.Stamp.Inode, 8);
-        PutLittleEndian(body, static_cast<uint64_t>(entry.Stamp.Size), 8);
-        PutLittleEndian(body, static_cast<uint64_t>(entry.Stamp.ModifiedNs), 8);
-        PutLittleEndian(body, static_cast<uint64_t>(entry.Stamp.ChangedNs), 8);
-        PutLittleEndian(body, entry.LastSeen, 4);
-        body += static_cast<char>(entry.Mode);
+        PutLittleEndian(out, entry.Stamp.Device, 8);
+        PutLittleEndian(out, entry.Stamp.Inode, 8);
+        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.Size), 8);
+        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.ModifiedNs), 8);
+        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.ChangedNs), 8);
+        PutLittleEndian(out, entry.LastSeen, 4);
+        out += static_cast<char>(entry.Mode);
         const std::array<uint8_t, 16> bytes = ChecksumBytes(entry.Checksum);
-        body.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    std::string out(kMagic);
-    PutLittleEndian(out, kVersion, 4);
-    PutLittleEndian(out, FLastRun, 4);
-    PutLittleEndian(out, FEntries.size(), 8);
-    PutLittleEndian(out, BodyCrc(body), 4);
-    PutLittleEndian(out, 0, 4);
-    return out + body;
+    std::string header(kMagic);
+    PutLittleEndian(header, kVersion, 4);
+    PutLittleEndian(header, FLastRun, 4);
+    PutLittleEndian(header, FEntries.size(), 8);
+    PutLittleEndian(header, BodyCrc(std::string_view(out).substr(kHeaderSize)), 4);
+    PutLittleEndian(header, 0, 4);
+    out.replace(0, kHeaderSize, header);
+    return out;
 }
 
 std::optional<THashCache> THashCache::Decode(std::string_view bytes) {

@@ -53,24 +53,27 @@ void TCachedChecksums::StampAll(std::span<TFile* const> files,
 }
 
 void TCachedChecksums::RecordRead(const std::function<bool()>& stopped) {
-    std::vector<std::optional<TFileStamp>> after(FFiles.size());
-    ReadInParallel(
-        FFiles.size(),
-        [&](std::size_t i) {
-            const TChecksum& checksum = FFiles[i]->Checksum;
-            if (FStamps[i] && checksum.Known() && !checksum.IsUnreadable())
-                after[i] = StampOfFile(FFiles[i]->FullName());
-        },
-        stopped);
-    const int64_t settledBefore = FStampedAtNs - FCache.SettledAge().count();
-    FCache.Use([&](THashCache& cache) {
-        for (std::size_t i = 0; i < FFiles.size(); ++i)
-            if (after[i] && *after[i] == *FStamps[i] &&
-                std::max(after[i]->ModifiedNs, after[i]->ChangedNs) <= settledBefore)
-                cache.Record(*FStamps[i], FMode, FFiles[i]->Checksum);
-    });
-    FFiles.clear();
-    FStamps.clear();
+    {
+        std::vector<std::optional<TFileStamp>> after(FFiles.size());
+        ReadInParallel(
+            FFiles.size(),
+            [&](std::size_t i) {
+                const TChecksum& checksum = FFiles[i]->Checksum;
+                if (FStamps[i] && checksum.Known() && !checksum.IsUnreadable())
+                    after[i] = StampOfFile(FFiles[i]->FullName());
+            },
+            stopped);
+        const int64_t settledBefore = FStampedAtNs - FCache.SettledAge().count();
+        FCache.Use([&](THashCache& cache) {
+            for (std::size_t i = 0; i < FFiles.size(); ++i)
+                if (after[i] && *after[i] == *FStamps[i] &&
+                    std::max(after[i]->ModifiedNs, after[i]->ChangedNs) <= settledBefore)
+                    cache.Record(*FStamps[i], FMode, FFiles[i]->Checksum);
+        });
+    }
+    // Given back before the save, which needs room of its own for the merge and the file.
+    FFiles = {};
+    FStamps = {};
     FCache.Save();
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/AtomicFileWriter.h"
@@ -40,6 +41,10 @@ std::optional<std::string> ReadFileIfPresent(const std::string& fileName) {
     if (fd.Get() < 0)
         Fail("Unable to read", fileName, errno);
     std::string contents;
+    // Sized up front: a large file read in growing steps would briefly take twice its size.
+    struct stat status {};
+    if (::fstat(fd.Get(), &status) == 0 && status.st_size > 0)
+        contents.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
