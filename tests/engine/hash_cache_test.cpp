@@ -16,6 +16,7 @@
 #include "cache/HashCache.h"
 #include "cache/HashCacheFile.h"
 #include "duplicates/CachedChecksums.h"
+#include "duplicates/ChecksumThd.h"
 #include "duplicates/Checksums.h"
 #include "duplicates/FileBlockReader.h"
 #include "duplicates/SortThd.h"
@@ -222,6 +223,30 @@ TEST_F(HashCacheRuns, AFileChangedJustBeforeItIsReadIsNotRecorded) {
         EXPECT_TRUE(entries.Find(*StampOfFile(A), cmMD5));
         EXPECT_FALSE(entries.Find(*StampOfFile(C), cmMD5));
     });
+}
+
+// "Compare contents" asks for fresh checksums: a cached text, even a wrong one, is not taken, and
+// what was read is recorded for the next run.
+TEST_F(HashCacheRuns, TheOnDemandComparisonReadsAfreshAndRecords) {
+    THashCacheFile cache(CacheFolder, kSettledAge);
+    const TFileStamp stamp = *StampOfFile(A);
+    cache.Use([&](THashCache& entries) { entries.Record(stamp, cmMD5, kSomeDigest); });
+    TFilesList comparison(false);
+    TFile file(Dir / "tree/", "a", kFileSize, 0);
+    file.Checksum = TChecksum::FromDigest({});
+    comparison.Add(&file);
+    TSimpleQueue queue;
+    auto* thread = new TChecksumThread(queue, cmMD5);
+    thread->SetFilesList(&comparison);
+    thread->SetHashCache(&cache);
+    bool ended = false;
+    thread->SetOnTerminate([&](TThread&) { ended = true; });
+    thread->Start();
+    queue.RunUntil([&] { return ended; });
+
+    EXPECT_EQ(file.Checksum, FileCheckSum(A, cmMD5));
+    THashCacheFile stored(CacheFolder, kSettledAge);
+    stored.Use([&](THashCache& entries) { EXPECT_EQ(entries.Find(stamp, cmMD5), file.Checksum); });
 }
 
 TEST(HashCache, FindsOnlyWhenEveryKeyMatches) {
