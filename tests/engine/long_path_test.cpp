@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "duplicates/Checksums.h"
 #include "duplicates/FileBlockReader.h"
+#include "platform/DirectoryListing.h"
+#include "platform/FileRecheck.h"
+#include "platform/RemoveFile.h"
 #include "testsupport/DeepChain.h"
 #include "testsupport/TempDir.h"
 
@@ -41,6 +47,29 @@ TEST(LongPaths, FilesBelowTheLimitAreReadByEveryReader) {
         EXPECT_EQ(first, FileCheckSum(same2, mode)) << mode;
         EXPECT_NE(first, FileCheckSum(other, mode)) << mode;
     }
+}
+
+// A delete of a found file deep down must not take it for a file that is gone: the checks before
+// an action look at the file, and the delete removes it, at any depth.
+TEST(LongPaths, FilesBelowTheLimitAreCheckedAndDeleted) {
+    test::TTempDir dir;
+    test::TDeepChain chain(dir.Path(), 3000);
+    const std::string file = chain.WriteFile("copy", "deep");
+    ASSERT_GT(file.size(), std::size_t{PATH_MAX});
+
+    const std::optional<TFileStatus> status = LinkStatus(file);
+    ASSERT_TRUE(status) << std::strerror(errno);
+    EXPECT_EQ(status->Kind, TEntryKind::RegularFile);
+    EXPECT_EQ(status->Size, 4);
+    EXPECT_EQ(RecheckFile(file, 4, FileTimeToDateTime(status->ModifiedUnixSeconds, 0), 0), "");
+    EXPECT_EQ(RecheckFile(file, 5, FileTimeToDateTime(status->ModifiedUnixSeconds, 0), 0),
+              kFileChangedText);
+
+    EXPECT_EQ(RemoveFile(file), "");
+    EXPECT_FALSE(LinkStatus(file));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(RecheckFile(file, 4, 0, 0), kFileVanishedText);
+    EXPECT_NE(RemoveFile(file), "");
 }
 
 } // namespace
