@@ -1,0 +1,140 @@
+# What the walk meets: folders it may not read, symbolic links, special files and a very deep
+# tree. Each search must end (a time limit shows a hang), list every regular duplicate once and
+# nothing else.
+
+# The duplicate groups of a -0 listing, as sorted lists of paths relative to a folder.
+groups_of() { # listing-file folder
+    "$py" - "$1" "$2" <<'PY'
+import os, sys
+data, top = open(sys.argv[1], "rb").read(), os.fsencode(sys.argv[2]) + b"/"
+groups = [g for g in data.split(b"\0\0") if g]
+print(sorted(sorted(p[len(top):].decode("utf-8", "surrogateescape")
+                    for p in g.split(b"\0") if p) for g in groups))
+PY
+}
+expect_groups() { # listing-file folder expected-python-list -> status, prints what it saw
+    local seen
+    seen=$(groups_of "$1" "$2")
+    if [ "$seen" = "$3" ]; then echo "groups as expected"; else echo "groups $seen"; return 1; fi
+}
+
+# A folder the searching user may not read, and one it may list but not enter, among readable
+# ones. The search runs as uid 65534: root reads everything.
+fresh walk-unreadable
+mkdir -p "$dir/t/1 before" "$dir/t/2 locked/deeper" "$dir/t/3 listable/inside" "$dir/t/4 after"
+for sub in "1 before" "2 locked/deeper" "3 listable/inside" "4 after"; do
+    printf 'duplicate\n' >"$dir/t/$sub/file"
+done
+chmod -R a+rX "$dir"
+chmod 700 "$dir/t/2 locked"
+chmod 744 "$dir/t/3 listable"
+status=0
+limited 60 setpriv --reuid=65534 --regid=65534 --clear-groups \
+    "$cli" -0 -g size -c md5 "$dir/t" >"$dir/out" 2>"$dir/stderr" || status=$?
+what=$(expect_groups "$dir/out" "$dir/t" "[['1 before/file', '4 after/file']]") && ok=0 || ok=1
+for folder in "2 locked" "3 listable"; do
+    if ! grep -qF "cannot read folder $dir/t/$folder" "$dir/stderr"; then
+        ok=1
+        what+="; $folder not reported"
+    fi
+done
+[ "$status" -eq 0 ] || { ok=1; what+="; exit $status"; }
+[ $ok -eq 0 ] && what+=", both unreadable folders named on stderr, exit 0"
+record "folder unreadable to the user (uid 65534)" "named, search goes on" \
+    "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
+
+# Links: a loop to a parent, a link to itself, a link to a sibling folder, a link to a file, and
+# the tree given twice, once through a link to it.
+fresh walk-links
+mkdir -p "$dir/t/a/b" "$dir/t/c"
+printf 'linked\n' >"$dir/t/a/b/file"
+printf 'linked\n' >"$dir/t/c/file"
+ln -s .. "$dir/t/a/b/up"
+ln -s ../../.. "$dir/t/a/b/top"
+ln -s self "$dir/t/self"
+ln -s c "$dir/t/to c"
+ln -s file "$dir/t/c/to file"
+ln -s t "$dir/via link"
+status=0
+limited 60 "$cli" -0 -g size -c md5 "$dir/t" "$dir/via link" "$dir/t/a" >"$dir/out" \
+    2>"$dir/stderr" || status=$?
+what=$(expect_groups "$dir/out" "$dir/t" "[['a/b/file', 'c/file']]") && ok=0 || ok=1
+[ "$status" -eq 0 ] || { ok=1; what+="; exit $status"; }
+[ $ok -eq 0 ] && what+=": links not followed, each file once, exit 0"
+record "symlink loops, links to folders and files" "ends, each file once" \
+    "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
+
+# A FIFO (opening it would block: the time limit shows a hang), a socket and device nodes, named
+# like the regular duplicates, and empty ones taken too (-z).
+fresh walk-special
+mkdir -p "$dir/t/regular" "$dir/t/special"
+printf 'regular\n' >"$dir/t/regular/name"
+printf 'regular\n' >"$dir/t/special/plain"
+mkfifo "$dir/t/special/name"
+mknod "$dir/t/special/char" c 1 3
+mknod "$dir/t/special/block" b 7 200
+"$py" -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$dir/t/special/socket"
+status=0
+for order in size name; do
+    limited 20 "$cli" -0 -z -g "$order" -c md5 "$dir/t" >"$dir/out-$order" 2>"$dir/stderr" ||
+        { status=$?; break; }
+done
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    ok=1 what="hung (killed after 20 s)"
+else
+    what=$(expect_groups "$dir/out-size" "$dir/t" "[['regular/name', 'special/plain']]") &&
+        ok=0 || ok=1
+    if [ -s "$dir/out-name" ]; then ok=1; what+="; a special file grouped by name"; fi
+    [ "$status" -eq 0 ] || { ok=1; what+="; exit $status"; }
+    [ $ok -eq 0 ] && what+=", FIFO/socket/devices never opened nor listed (-c md5 -z)"
+fi
+record "FIFO, socket, device nodes in the tree" "never opened, not listed" \
+    "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
+
+# A tree 20,000 folders deep (paths of 40,000 bytes): searched, and the deep copy deleted.
+fresh walk-deep
+mkdir -p "$dir/t"
+"$py" - "$dir/t" <<'PY'
+import os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+with open(os.open("top", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd), "wb") as f:
+    f.write(b"deep duplicate\n")
+for _ in range(20000):
+    os.mkdir("d", dir_fd=fd)
+    nxt = os.open("d", os.O_RDONLY, dir_fd=fd)
+    os.close(fd)
+    fd = nxt
+with open(os.open("bottom", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd), "wb") as f:
+    f.write(b"deep duplicate\n")
+PY
+status=0
+limited 300 "$cli" -0 -g size -c md5 "$dir/t" >"$dir/out" 2>"$dir/stderr" || status=$?
+bottom=$(printf 'd/%.0s' $(seq 1 20000))bottom
+what=$(expect_groups "$dir/out" "$dir/t" "$("$py" -c 'import sys; print([sorted([sys.argv[1], "top"])])' "$bottom")") && ok=0 || ok=1
+what=${what:0:120}
+if [ $ok -eq 0 ]; then
+    limited 300 "$cli" -q -g size -c md5 --delete "$dir/t" >/dev/null 2>>"$dir/stderr" || status=$?
+    left=$("$py" - "$dir/t" <<'PY'
+import os, sys
+def exists(name, fd):
+    try:
+        os.stat(name, dir_fd=fd, follow_symlinks=False)
+        return True
+    except FileNotFoundError:
+        return False
+fd = os.open(sys.argv[1], os.O_RDONLY)
+top = exists("top", fd)
+for _ in range(20000):
+    nxt = os.open("d", os.O_RDONLY, dir_fd=fd)
+    os.close(fd)
+    fd = nxt
+print(f"top={'kept' if top else 'gone'} bottom={'kept' if exists('bottom', fd) else 'gone'}")
+PY
+)
+    # The group's first file is kept, whichever it is.
+    [ "$left" = "top=kept bottom=gone" ] || [ "$left" = "top=gone bottom=kept" ] || ok=1
+    what+=" (depth 20,000 found); --delete: $left"
+fi
+[ "$status" -eq 0 ] || { ok=1; what+="; exit $status: $(head -c 200 "$dir/stderr")"; }
+record "tree 20,000 folders deep" "found and acted on, no crash" \
+    "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
