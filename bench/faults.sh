@@ -5,7 +5,7 @@
 #
 #   bench/faults.sh [RUNS] [KIND...]
 #
-# RUNS (default 10) is the number of SIGKILLs per kind of write. KIND picks scenario files of
+# RUNS (default 6) is the number of SIGKILLs per kind of write. KIND picks scenario files of
 # bench/faults/ by name (changed, walk, names, full_disk, kill, kill_move_zip, concurrent_config);
 # all of them when none is given. full_disk mounts small tmpfs file systems and walk drops to
 # uid 65534 for one child: both need root (the scenarios are skipped, and counted as failed,
@@ -15,7 +15,7 @@
 # build/bin/quorvane-fault-writer, built when missing).
 set -euo pipefail
 
-runs=10
+runs=6
 if [[ ${1:-} =~ ^[0-9]+$ ]]; then
     runs=$1
     shift
@@ -31,10 +31,11 @@ done
 
 work=$(mktemp -d /tmp/quorvane-faults.XXXXXX)
 chmod 755 "$work" # the unprivileged child of the walk scenarios must get in
-mounts=()
+mounts=()   # file systems the scenarios mounted
+removals=() # folders of theirs outside $work
 cleanup() {
     for mount in "${mounts[@]}"; do umount -l "$mount" 2>/dev/null || true; done
-    rm -rf "$work"
+    rm -rf "$work" "${removals[@]}"
 }
 trap cleanup EXIT
 

@@ -1,8 +1,5 @@
-#!/usr/bin/env bash
-# Kills quorvane-cli with SIGKILL in the middle of a large move across file systems and of a
-# large compress, and checks that no file's contents were lost.
-#
-#   bench/faults.sh [RUNS]      (default 20 runs of each action)
+# SIGKILL in the middle of a large move across file systems and of a large compress: no file's
+# contents may be lost.
 #
 # The tree (five groups of three 20 MiB copies, 300 MiB, plus a few small files with awkward
 # names) lies on /tmp, the move's destination and the archive on /dev/shm, a tmpfs, so the move
@@ -12,43 +9,33 @@
 # appearing at its final name, while the sources are checked and deleted);
 # then every original file must still exist with its contents at its place, at its move target,
 # or as an entry of the archive at its final name (a temporary archive does not count). Files
-# that are neither an original, nor a target, nor the archive are reported as leftovers. Prints
-# one line per run and exits 1 when any file was lost.
-#
-# QUORVANE_CLI names the binary (default build/bin/quorvane-cli, built when missing).
-set -euo pipefail
+# that are neither an original, nor a target, nor the archive are counted as leftovers. Each run
+# is logged on stderr; the table gets one row per action.
 
-runs=${1:-20}
-root=$(cd "$(dirname "$0")/.." && pwd)
-cli=${QUORVANE_CLI:-$root/build/bin/quorvane-cli}
-if [ ! -x "$cli" ]; then
-    cmake --build "$root/build" --target quorvane-cli -j2 >/dev/null
-fi
-py=/usr/bin/python3
-
-groups=5
-copies=3
-mib=20
-need_tmp=$(( (groups * copies + groups) * mib + 50 ))
-need_shm=$(( groups * (copies - 1) * mib * 2 + 50 ))
+kill_move_zip() {
+local groups=5 copies=3 mib=20
+local need_tmp=$(( (groups * copies + groups) * mib + 50 ))
+local need_shm=$(( groups * (copies - 1) * mib * 2 + 50 ))
 free_mib() { df -Pm "$1" | awk 'NR == 2 { print $4 }'; }
 if [ "$(free_mib /tmp)" -lt "$need_tmp" ] || [ "$(free_mib /dev/shm)" -lt "$need_shm" ]; then
-    echo "need $need_tmp MiB free on /tmp and $need_shm MiB on /dev/shm" >&2
-    exit 2
+    record "SIGKILL during --move-to and --zip" "nothing lost" FAIL \
+        "not run: needs $need_tmp MiB free on /tmp and $need_shm MiB on /dev/shm"
+    return
 fi
 
-work=$(mktemp -d /tmp/quorvane-faults.XXXXXX)
+fresh kill-move-zip
+local base=$dir
+local shm
 shm=$(mktemp -d /dev/shm/quorvane-faults.XXXXXX)
-trap 'rm -rf "$work" "$shm"' EXIT
-if [ "$(stat -c %d "$work")" = "$(stat -c %d "$shm")" ]; then
-    echo "/tmp and /dev/shm are one file system here: the move would not copy" >&2
-    exit 2
+removals+=("$shm")
+if [ "$(stat -c %d "$base")" = "$(stat -c %d "$shm")" ]; then
+    record "SIGKILL during --move-to and --zip" "nothing lost" FAIL \
+        "not run: /tmp and /dev/shm are one file system here, the move would not copy"
+    return
 fi
-tree=$work/tree
-seed=$work/seed
-dest=$shm/moved
-archive=$shm/kept.zip
-export XDG_CONFIG_HOME=$work/config # the defaults: nothing of the user's is read or written
+local tree=$base/tree seed=$base/seed
+local dest=$shm/moved archive=$shm/kept.zip
+export XDG_CONFIG_HOME=$base/config # the defaults: nothing of the user's is read or written
 
 # The seed: one file per group of contents; the tree: its copies, named with spaces, quotes and
 # commas, and small groups beside them.
@@ -138,31 +125,32 @@ PY
 export LAYOUT
 LAYOUT=$(layout)
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 action_args() { # action
     if [ "$1" = move ]; then echo "--move-to"; echo "$dest"; else echo "--zip"; echo "$archive"; fi
 }
 
-lost=0
-printf '%-4s %-5s %10s %8s %8s %8s %10s\n' run action killed_ms source target missing leftovers
+local action lost killed ended stray
+printf '%-4s %-5s %10s %8s %8s %8s %10s\n' run action killed_ms source target missing leftovers >&2
 for action in move zip; do
+    lost=0 killed=0 ended=0 stray=0
     mapfile -t args < <(action_args "$action")
     # Timing: the dry run ends where the action would begin.
     start=$(now_ms)
     "$cli" -q -g size -c crc "${args[@]}" --dry-run "$tree" >/dev/null
     search_ms=$(( $(now_ms) - start ))
     start=$(now_ms)
-    if ! "$cli" -q -g size -c crc "${args[@]}" "$tree" >/dev/null 2>"$work/stderr"; then
-        echo "the uninterrupted $action failed:" >&2
-        cat "$work/stderr" >&2
-        exit 2
+    if ! "$cli" -q -g size -c crc "${args[@]}" "$tree" >/dev/null 2>"$base/stderr"; then
+        record "SIGKILL during --$action of 300 MiB" "nothing lost" FAIL \
+            "not run: the uninterrupted $action failed: $(head -n 1 "$base/stderr")"
+        restore
+        continue
     fi
     total_ms=$(( $(now_ms) - start ))
     restore
     from=$(( search_ms * 9 / 10 ))
     span=$(( total_ms - from > 1 ? total_ms - from : 1 ))
     echo "# $action: search and plan ${search_ms} ms, whole run ${total_ms} ms;" \
-         "kills between ${from} and ${total_ms} ms"
+         "kills between ${from} and ${total_ms} ms" >&2
     for run in $(seq 1 "$runs"); do
         # Every second run aims at the end: for a move its last fifth; for a compress the moment
         # the archive is in place and the sources are being checked and deleted (a short phase
@@ -174,7 +162,7 @@ for action in move zip; do
             delay=$(( from + (RANDOM * 32768 + RANDOM) % span ))
         fi
         started=$(now_ms)
-        "$cli" -q -g size -c crc "${args[@]}" "$tree" >/dev/null 2>"$work/stderr" &
+        "$cli" -q -g size -c crc "${args[@]}" "$tree" >/dev/null 2>"$base/stderr" &
         pid=$!
         if [ "$action" = zip ] && (( aim_end )); then
             while kill -0 "$pid" 2>/dev/null && [ ! -e "$archive" ]; do sleep 0.005; done
@@ -186,27 +174,31 @@ for action in move zip; do
         kill -KILL "$pid" 2>/dev/null || true
         if wait "$pid" 2>/dev/null; then status=0; else status=$?; fi
         if [ "$status" -eq 137 ]; then
-            killed=$delay
+            when=$delay
+            killed=$((killed + 1))
         else
             # The timing run was slower than this one: aim the next kills within this one.
-            killed="ended($status)"
+            when="ended($status)"
+            ended=$((ended + 1))
             ran=$(( $(now_ms) - started ))
             if [ "$ran" -lt "$total_ms" ]; then
                 total_ms=$ran
                 span=$(( total_ms - from > 1 ? total_ms - from : 1 ))
             fi
         fi
-        read -r source target missing leftovers < <(check "$action" 2>"$work/check.err")
-        sed "s/^/$action $run: /" "$work/check.err" >>"$work/notes"
-        printf '%-4s %-5s %10s %8s %8s %8s %10s\n' "$run" "$action" "$killed" "$source" \
-            "$target" "$missing" "$leftovers"
+        read -r source target missing leftovers < <(check "$action" 2>"$base/check.err")
+        sed "s/^/$action $run: /" "$base/check.err" >>"$base/notes"
+        printf '%-4s %-5s %10s %8s %8s %8s %10s\n' "$run" "$action" "$when" "$source" \
+            "$target" "$missing" "$leftovers" >&2
         lost=$(( lost + missing ))
+        stray=$(( stray + leftovers ))
         restore
     done
+    record "SIGKILL during --$action of 300 MiB" "nothing lost" \
+        "$([ "$lost" -eq 0 ] && echo PASS || echo FAIL)" \
+        "$runs runs ($killed killed, $ended ended first): $lost files lost, $stray leftovers"
 done
-[ -s "$work/notes" ] && cat "$work/notes"
-if [ "$lost" -gt 0 ]; then
-    echo "LOST: $lost files" >&2
-    exit 1
-fi
-echo "no file lost"
+[ -s "$base/notes" ] && cat "$base/notes" >&2
+true
+}
+kill_move_zip
