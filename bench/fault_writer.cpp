@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
                 WriteProfileFile(fileName, settings.Criteria);
         }
     } catch (const TIniWriteError& error) {
-        std::cerr << "quorvane-fault-writer: " << error.what() << ": " << error.Reason() << '\n';
+        // The reason already names the file: "Unable to write to FILE: No space left on device".
+        std::cerr << "quorvane-fault-writer: " << error.Reason() << '\n';
         return 2;
     } catch (const std::exception& error) {
         std::cerr << "quorvane-fault-writer: " << error.what() << '\n';

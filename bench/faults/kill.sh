@@ -22,7 +22,7 @@ PY
 kill_replace() { # target old-version new-version span-ms aim-end-ms command...
     local target=$1 old=$2 new=$3 span=$4 aim=$5
     shift 5
-    local run delay pid kept_old=0 kept_new=0 torn=0 ended=0
+    local run delay pid started kept_old=0 kept_new=0 torn=0 ended=0
     for run in $(seq 1 "$runs"); do
         cp "$old" "$target"
         if (( run % 2 == 0 )); then
@@ -30,11 +30,17 @@ kill_replace() { # target old-version new-version span-ms aim-end-ms command...
         else
             delay=$(random_below "$span")
         fi
+        started=$(now_ms)
         "$@" >/dev/null 2>&1 &
         pid=$!
         sleep_ms "$delay"
         kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null && ended=$((ended + 1)) || true
+        if wait "$pid" 2>/dev/null; then
+            # Faster than the timing runs: aim the next kills within this run.
+            ended=$((ended + 1))
+            span=$(( $(now_ms) - started < span ? $(now_ms) - started : span ))
+            aim=$(( aim < span ? aim : span ))
+        fi
         if cmp -s "$target" "$old"; then
             kept_old=$((kept_old + 1))
         elif cmp -s "$target" "$new"; then
@@ -89,7 +95,7 @@ for write in "--save-list qfl" "--export csv" "--export xls"; do
     target=$dir/out.$ext
     "$cli" -q -g size -c md5 "$option" "$dir/old.$ext" "$dir/small" >/dev/null
     span=$(kill_span "$cli" -q -g size -c md5 "$option" "$dir/new.$ext" "$dir/t")
-    what=$(kill_replace "$target" "$dir/old.$ext" "$dir/new.$ext" "$span" $(( span / 3 )) \
+    what=$(kill_replace "$target" "$dir/old.$ext" "$dir/new.$ext" "$span" $(( span / 2 )) \
         "$cli" -q -g size -c md5 "$option" "$target" "$dir/t") && ok=0 || ok=1
     kill_record "$option (.$ext)" "$what" $ok
 done
@@ -119,7 +125,11 @@ info = os.path.join(trash, "info")
 orphans = 0
 for name in os.listdir(info) if os.path.isdir(info) else []:
     text = open(os.path.join(info, name), "rb").read().decode()
-    path = urllib.parse.unquote([l for l in text.splitlines() if l.startswith("Path=")][0][5:])
+    paths = [l[5:] for l in text.splitlines() if l.startswith("Path=")]
+    if not paths:  # killed while its record was written: the file was not moved yet
+        orphans += 1
+        continue
+    path = urllib.parse.unquote(paths[0])
     stored = os.path.join(trash, "files", name[:-len(".trashinfo")])
     if os.path.isfile(stored):
         trashed[path] = stored

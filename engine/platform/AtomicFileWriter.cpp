@@ -1,6 +1,8 @@
 #include "platform/AtomicFileWriter.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,12 +22,44 @@ std::string FolderOf(const std::string& fileName) {
     return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
+std::string ProcPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Gives the finished unnamed file a name beside the target, for the moment before the rename: a
+// name not in use. Zero or the reason it could not.
+int LinkUnnamedFile(int fd, const std::string& fileName, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0;; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%x.%x", static_cast<unsigned>(::getpid()),
+                      counter.fetch_add(1));
+        name = fileName + suffix;
+        if (::linkat(AT_FDCWD, ProcPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return 0;
+        if (errno != EEXIST || attempt == 100) {
+            name.clear();
+            return errno;
+        }
+    }
+}
+
 } // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(std::string fileName)
-    : FFileName(std::move(fileName)), FTemporary(FFileName + ".XXXXXX"),
-      FBuffer(new char[kBufferSize]) {
-    FFd = ::mkstemp(FTemporary.data());
+    : FFileName(std::move(fileName)), FBuffer(new char[kBufferSize]) {
+    // A file without a name until Commit: a writer killed before it leaves nothing behind. Where
+    // the file system cannot make one, or /proc cannot name it later, a named temporary file.
+    FFd = ::open(FolderOf(FFileName).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (FFd >= 0 && ::access(ProcPath(FFd).c_str(), F_OK) != 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    if (FFd < 0) {
+        FTemporary = FFileName + ".XXXXXX";
+        FFd = ::mkostemp(FTemporary.data(), O_CLOEXEC);
+    }
     if (FFd < 0) {
         const int error = errno;
         delete[] FBuffer;
@@ -40,7 +74,8 @@ TAtomicFileWriter::TAtomicFileWriter(std::string fileName)
 TAtomicFileWriter::~TAtomicFileWriter() {
     if (FFd >= 0) {
         ::close(FFd);
-        ::unlink(FTemporary.c_str());
+        if (!FTemporary.empty())
+            ::unlink(FTemporary.c_str());
     }
     delete[] FBuffer;
 }
@@ -89,6 +124,9 @@ void TAtomicFileWriter::Commit() {
     Flush();
     if (::fsync(FFd) != 0)
         Fail(errno);
+    if (FTemporary.empty())
+        if (const int error = LinkUnnamedFile(FFd, FFileName, FTemporary))
+            Fail(error);
     const int fd = FFd;
     FFd = -1;
     if (::close(fd) != 0) {
