@@ -1,8 +1,6 @@
 #include "platform/AtomicFileWriter.h"
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -11,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/UnnamedFile.h"
 
 namespace quorvane {
 namespace {
@@ -22,40 +21,12 @@ std::string FolderOf(const std::string& fileName) {
     return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
-std::string ProcPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// Gives the finished unnamed file a name beside the target, for the moment before the rename: a
-// name not in use. Zero or the reason it could not.
-int LinkUnnamedFile(int fd, const std::string& fileName, std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0;; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%x.%x", static_cast<unsigned>(::getpid()),
-                      counter.fetch_add(1));
-        name = fileName + suffix;
-        if (::linkat(AT_FDCWD, ProcPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
-            0)
-            return 0;
-        if (errno != EEXIST || attempt == 100) {
-            name.clear();
-            return errno;
-        }
-    }
-}
-
 } // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(std::string fileName)
     : FFileName(std::move(fileName)), FBuffer(new char[kBufferSize]) {
-    // A file without a name until Commit: a writer killed before it leaves nothing behind. Where
-    // the file system cannot make one, or /proc cannot name it later, a named temporary file.
-    FFd = ::open(FolderOf(FFileName).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (FFd >= 0 && ::access(ProcPath(FFd).c_str(), F_OK) != 0) {
-        ::close(FFd);
-        FFd = -1;
-    }
+    // A file without a name until Commit: a writer killed before it leaves nothing behind.
+    FFd = OpenUnnamedFile(FolderOf(FFileName));
     if (FFd < 0) {
         FTemporary = FFileName + ".XXXXXX";
         FFd = ::mkostemp(FTemporary.data(), O_CLOEXEC);
@@ -125,7 +96,7 @@ void TAtomicFileWriter::Commit() {
     if (::fsync(FFd) != 0)
         Fail(errno);
     if (FTemporary.empty())
-        if (const int error = LinkUnnamedFile(FFd, FFileName, FTemporary))
+        if (const int error = NameUnnamedFileBeside(FFd, FFileName, FTemporary))
             Fail(error);
     const int fd = FFd;
     FFd = -1;

@@ -12,6 +12,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/RenameNoReplace.h"
+#include "platform/UnnamedFile.h"
 
 namespace quorvane {
 namespace {
@@ -146,19 +147,41 @@ std::string CopyAcross(const std::string& source, const std::string& target,
         return "cannot read it: " + Reason(errno);
     if (!S_ISREG(status.st_mode))
         return "it is not a regular file";
-    std::string temporary = FolderOf(target) + "/.quorvane-move-XXXXXX";
-    TFileDescriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
+    // The copy has no name until it is whole and checked, so that a move killed halfway leaves
+    // nothing in the target folder; a named temporary file where the file system cannot do that.
+    const std::string folder = FolderOf(target);
+    std::string temporary;
+    int copyFd = OpenUnnamedFile(folder);
+    if (copyFd < 0) {
+        temporary = folder + "/.quorvane-move-XXXXXX";
+        copyFd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    }
+    TFileDescriptor copy(copyFd);
     if (copy.Get() < 0)
-        return "cannot create a file in " + FolderOf(target) + ": " + Reason(errno);
+        return "cannot create a file in " + folder + ": " + Reason(errno);
     std::string error = WriteCheckedCopy(from.Get(), status, copy.Get(), options.Pump);
+    bool placed = false; // the copy holds the target's name
+    if (error.empty() && temporary.empty()) {
+        // Without leave to replace, naming the copy as the target fails on a file there.
+        const int failed =
+            options.ReplaceTarget
+                ? NameUnnamedFileBeside(copy.Get(), folder + "/.quorvane-move", temporary)
+                : NameUnnamedFile(copy.Get(), target);
+        if (failed)
+            error = failed == EEXIST ? "the target exists" : Reason(failed);
+        placed = !failed && !options.ReplaceTarget;
+    }
     if (error.empty() && ::close(copy.Release()) != 0)
         error = "cannot write the copy: " + Reason(errno);
-    if (error.empty()) {
+    if (error.empty() && !placed) {
         if (const int renamed = Rename(temporary, target, options.ReplaceTarget))
             error = renamed == EEXIST ? "the target exists" : Reason(renamed);
     }
     if (!error.empty()) {
-        ::unlink(temporary.c_str());
+        if (placed)
+            ::unlink(target.c_str());
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
         return error;
     }
     FlushFolder(FolderOf(target));
