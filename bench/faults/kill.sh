@@ -51,7 +51,8 @@ kill_replace() { # target old-version new-version span-ms aim-end-ms command...
         fi
     done
     local stray
-    stray=$(find "$(dirname "$target")" -maxdepth 1 -name "$(basename "$target").??????" | wc -l)
+    stray=$(find "$(dirname "$target")" -maxdepth 1 -name "$(basename "$target").*" \
+        ! -name "*.torn-*" | wc -l)
     echo "$runs kills: $kept_old old, $kept_new new, $torn torn ($ended ended first);" \
         "$stray temporary files left beside it"
     [ "$torn" -eq 0 ]
