@@ -12,8 +12,10 @@
 #include "platform/DirectoryListing.h"
 #include "platform/FileRecheck.h"
 #include "platform/RemoveFile.h"
+#include "platform/ZipArchive.h"
 #include "testsupport/DeepChain.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ZipEntries.h"
 
 namespace quorvane {
 namespace {
@@ -70,6 +72,21 @@ TEST(LongPaths, FilesBelowTheLimitAreCheckedAndDeleted) {
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(RecheckFile(file, 4, 0, 0), kFileVanishedText);
     EXPECT_NE(RemoveFile(file), "");
+}
+
+TEST(LongPaths, FilesBelowTheLimitAreStoredInAnArchive) {
+    test::TTempDir dir;
+    test::TDeepChain chain(dir.Path(), 3000);
+    const std::string file = chain.WriteFile("deep", "deep contents");
+    ASSERT_GT(file.size(), std::size_t{PATH_MAX});
+    const std::string archive = dir / "kept.zip";
+
+    const TZipAddOutcome outcome = AddFilesToZip(archive, {{file, file.substr(1)}});
+    ASSERT_EQ(outcome.ArchiveError, "");
+    EXPECT_EQ(outcome.Entries.at(0).Error, "");
+    EXPECT_EQ(outcome.Entries.at(0).Size, 13);
+    EXPECT_EQ(test::ZipEntries(archive),
+              (std::map<std::string, std::string>{{file.substr(1), "deep contents"}}));
 }
 
 } // namespace
