@@ -9,11 +9,14 @@
 
 #include "duplicates/Checksums.h"
 #include "duplicates/FileBlockReader.h"
+#include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileRecheck.h"
 #include "platform/RemoveFile.h"
+#include "platform/Trash.h"
 #include "platform/ZipArchive.h"
 #include "testsupport/DeepChain.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZipEntries.h"
 
@@ -87,6 +90,21 @@ TEST(LongPaths, FilesBelowTheLimitAreStoredInAnArchive) {
     EXPECT_EQ(outcome.Entries.at(0).Size, 13);
     EXPECT_EQ(test::ZipEntries(archive),
               (std::map<std::string, std::string>{{file.substr(1), "deep contents"}}));
+}
+
+TEST(LongPaths, FilesBelowTheLimitGoToTheTrash) {
+    test::TTempDir dir;
+    const test::TScopedEnv dataHome("XDG_DATA_HOME", dir / "data");
+    test::TDeepChain chain(dir.Path(), 3000);
+    const std::string file = chain.WriteFile("deep", "deep contents");
+    ASSERT_GT(file.size(), std::size_t{PATH_MAX});
+
+    ASSERT_EQ(MoveToTrash(file), "");
+    EXPECT_FALSE(LinkStatus(file));
+    EXPECT_EQ(ReadWholeFile(dir / "data/Trash/files/deep"), "deep contents");
+    EXPECT_NE(
+        ReadWholeFile(dir / "data/Trash/info/deep.trashinfo").find("Path=" + file.substr(0, 20)),
+        std::string::npos);
 }
 
 } // namespace
