@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/LongPathOpen.h"
+#include "platform/RemoveFile.h"
 #include "platform/RenameNoReplace.h"
 #include "platform/UnnamedFile.h"
 
@@ -31,7 +33,7 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 void FlushFolder(const std::string& folder) {
-    TFileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TFileDescriptor fd(OpenLongPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() >= 0)
         ::fsync(fd.Get());
 }
@@ -39,7 +41,7 @@ void FlushFolder(const std::string& folder) {
 int Rename(const std::string& from, const std::string& to, bool replace) {
     if (!replace)
         return RenameNoReplace(from, to);
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return RenameLongPaths(from, to);
 }
 
 // Reads up to `count` bytes at `offset`, short only at the end of the file; -1 on failure.
@@ -141,7 +143,7 @@ std::string WriteCheckedCopy(int source, const struct stat& status, int copy,
 
 std::string CopyAcross(const std::string& source, const std::string& target,
                        const TMoveOptions& options) {
-    TFileDescriptor from(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    TFileDescriptor from(OpenLongPath(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
     if (from.Get() < 0 || ::fstat(from.Get(), &status) != 0)
         return "cannot read it: " + Reason(errno);
@@ -179,14 +181,14 @@ std::string CopyAcross(const std::string& source, const std::string& target,
     }
     if (!error.empty()) {
         if (placed)
-            ::unlink(target.c_str());
+            RemoveFile(target);
         if (!temporary.empty())
-            ::unlink(temporary.c_str());
+            RemoveFile(temporary);
         return error;
     }
     FlushFolder(FolderOf(target));
-    if (::unlink(source.c_str()) != 0)
-        return "copied to " + target + ", but the source cannot be removed: " + Reason(errno);
+    if (const std::string error = RemoveFile(source); !error.empty())
+        return "copied to " + target + ", but the source cannot be removed: " + error;
     FlushFolder(FolderOf(source));
     return {};
 }

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/LongPathOpen.h"
+
 namespace quorvane {
 namespace {
 
@@ -17,7 +19,9 @@ std::string ProcPath(int fd) {
 } // namespace
 
 int OpenUnnamedFile(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = AtLongPath(folder, [](int parent, const char* rest) {
+        return ::openat(parent, rest, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    });
     if (fd >= 0 && ::access(ProcPath(fd).c_str(), F_OK) != 0) {
         ::close(fd);
         errno = ENOENT;
@@ -28,7 +32,10 @@ int OpenUnnamedFile(const std::string& folder) {
 
 int NameUnnamedFile(int fd, const std::string& name) {
     // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
-    if (::linkat(AT_FDCWD, ProcPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    const std::string procPath = ProcPath(fd);
+    if (AtLongPath(name, [&procPath](int folder, const char* rest) {
+            return ::linkat(AT_FDCWD, procPath.c_str(), folder, rest, AT_SYMLINK_FOLLOW);
+        }) == 0)
         return 0;
     return errno;
 }

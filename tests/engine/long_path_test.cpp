@@ -7,11 +7,18 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "duplicates/Checksums.h"
 #include "duplicates/FileBlockReader.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileRecheck.h"
+#include "platform/LongPathOpen.h"
+#include "platform/MakeFolders.h"
+#include "platform/MoveFile.h"
 #include "platform/RemoveFile.h"
 #include "platform/Trash.h"
 #include "platform/ZipArchive.h"
@@ -105,6 +112,36 @@ TEST(LongPaths, FilesBelowTheLimitGoToTheTrash) {
     EXPECT_NE(
         ReadWholeFile(dir / "data/Trash/info/deep.trashinfo").find("Path=" + file.substr(0, 20)),
         std::string::npos);
+}
+
+// A move keeps the file's full path below its destination, so the folders it makes are as deep
+// as the file; both the plain rename and the copy across file systems must reach them.
+TEST(LongPaths, FilesBelowTheLimitAreMovedIntoFoldersAsDeep) {
+    test::TTempDir dir;
+    test::TDeepChain chain(dir.Path(), 3000);
+    const auto removeFolder = [](const std::string& path) {
+        AtLongPath(path, [](int folder, const char* rest) {
+            return ::unlinkat(folder, rest, AT_REMOVEDIR);
+        });
+    };
+    for (const bool copy : {false, true}) {
+        const std::string source = chain.WriteFile("deep", "deep contents");
+        const std::string folder = chain.Bottom() + "new/folders/";
+        ASSERT_EQ(MakeFolders(folder), "");
+        const std::string target = folder + "moved";
+        ASSERT_EQ(MoveFileTo(source, target, {.CopyAlways = copy}), "") << copy;
+        EXPECT_FALSE(LinkStatus(source)) << copy;
+        TFileDescriptor moved(OpenLongPath(target, O_RDONLY | O_CLOEXEC));
+        char contents[64] = {};
+        ASSERT_GE(moved.Get(), 0) << std::strerror(errno);
+        EXPECT_EQ(std::string(contents, static_cast<std::size_t>(
+                                            ::read(moved.Get(), contents, sizeof contents))),
+                  "deep contents")
+            << copy;
+        EXPECT_EQ(RemoveFile(target), "");
+        removeFolder(folder);
+        removeFolder(chain.Bottom() + "new");
+    }
 }
 
 } // namespace
