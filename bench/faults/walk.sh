@@ -91,50 +91,93 @@ fi
 record "FIFO, socket, device nodes in the tree" "never opened, not listed" \
     "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
 
-# A tree 20,000 folders deep (paths of 40,000 bytes): searched, and the deep copy deleted.
+# A tree 20,000 folders deep (paths of 40,000 bytes): searched, and the deep copy of a pair
+# deleted, moved to the trash, moved (below the destination, deeper still) and compressed.
+deep_file() { # tree make|restore|check ACTION TARGET; check prints what it found
+    "$py" - "$@" <<'PY'
+import os, sys, zipfile
+tree, step = sys.argv[1], sys.argv[2]
+contents = b"deep duplicate\n"
+
+def walk_down(fd, names):  # one folder at a time: the full path is too long to open
+    for name in names:
+        nxt = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+        os.close(fd)
+        fd = nxt
+    return fd
+
+def read_at(fd, name):
+    try:
+        with open(os.open(name, os.O_RDONLY, dir_fd=fd), "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+chain = ["d"] * 20000
+fd = os.open(tree, os.O_RDONLY)
+if step == "make":
+    with open(os.open("a copy", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd), "wb") as f:
+        f.write(contents)
+    for name in chain:
+        os.mkdir(name, dir_fd=fd)
+        fd = walk_down(fd, [name])
+if step in ("make", "restore"):
+    bottom = walk_down(fd, chain) if step == "restore" else fd
+    with open(os.open("bottom", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=bottom), "wb") as f:
+        f.write(contents)
+    sys.exit(0)
+# check ACTION TARGET: the top copy stays, the deep one is gone from its place and at its target
+action, target = sys.argv[3], sys.argv[4]
+problems = []
+if read_at(fd, "a copy") != contents:
+    problems.append("the kept copy is gone")
+bottom = walk_down(fd, chain)
+if read_at(bottom, "bottom") is not None:
+    problems.append("the deep copy is still there")
+full = os.path.join(tree, *chain, "bottom")
+if action == "move":
+    names = [n for n in full.split("/") if n]
+    fd = walk_down(os.open(target, os.O_RDONLY), names[:-1])
+    found = read_at(fd, names[-1])
+elif action == "trash":
+    found = read_at(os.open(target, os.O_RDONLY), "bottom")
+elif action == "zip":
+    with zipfile.ZipFile(target) as z:
+        found = z.read(full.lstrip("/")) if full.lstrip("/") in z.namelist() else None
+else:
+    found = contents
+if found != contents:
+    problems.append("the deep copy is not at its target")
+print("; ".join(problems) if problems else "ok")
+sys.exit(1 if problems else 0)
+PY
+}
 fresh walk-deep
 mkdir -p "$dir/t"
-"$py" - "$dir/t" <<'PY'
-import os, sys
-fd = os.open(sys.argv[1], os.O_RDONLY)
-with open(os.open("top", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd), "wb") as f:
-    f.write(b"deep duplicate\n")
-for _ in range(20000):
-    os.mkdir("d", dir_fd=fd)
-    nxt = os.open("d", os.O_RDONLY, dir_fd=fd)
-    os.close(fd)
-    fd = nxt
-with open(os.open("bottom", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd), "wb") as f:
-    f.write(b"deep duplicate\n")
-PY
+deep_file "$dir/t" make
 status=0
 limited 300 "$cli" -0 -g size -c md5 "$dir/t" >"$dir/out" 2>"$dir/stderr" || status=$?
 bottom=$(printf 'd/%.0s' $(seq 1 20000))bottom
-what=$(expect_groups "$dir/out" "$dir/t" "$("$py" -c 'import sys; print([sorted([sys.argv[1], "top"])])' "$bottom")") && ok=0 || ok=1
+what=$(expect_groups "$dir/out" "$dir/t" "$("$py" -c 'import sys; print([sorted([sys.argv[1], "a copy"])])' "$bottom")") && ok=0 || ok=1
 what=${what:0:120}
-if [ $ok -eq 0 ]; then
-    limited 300 "$cli" -q -g size -c md5 --delete "$dir/t" >/dev/null 2>>"$dir/stderr" || status=$?
-    left=$("$py" - "$dir/t" <<'PY'
-import os, sys
-def exists(name, fd):
-    try:
-        os.stat(name, dir_fd=fd, follow_symlinks=False)
-        return True
-    except FileNotFoundError:
-        return False
-fd = os.open(sys.argv[1], os.O_RDONLY)
-top = exists("top", fd)
-for _ in range(20000):
-    nxt = os.open("d", os.O_RDONLY, dir_fd=fd)
-    os.close(fd)
-    fd = nxt
-print(f"top={'kept' if top else 'gone'} bottom={'kept' if exists('bottom', fd) else 'gone'}")
-PY
-)
-    # The group's first file is kept, whichever it is.
-    [ "$left" = "top=kept bottom=gone" ] || [ "$left" = "top=gone bottom=kept" ] || ok=1
-    what+=" (depth 20,000 found); --delete: $left"
-fi
 [ "$status" -eq 0 ] || { ok=1; what+="; exit $status: $(head -c 200 "$dir/stderr")"; }
-record "tree 20,000 folders deep" "found and acted on, no crash" \
+[ $ok -eq 0 ] && what="the pair 20,000 folders apart found, exit 0"
+record "tree 20,000 folders deep: search" "found, no crash" \
     "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
+for action in delete trash move zip; do
+    case $action in
+        delete) args=(--delete) target=- ;;
+        trash) args=(--trash) target=$dir/data/Trash/files ;;
+        move) args=(--move-to "$dir/moved") target=$dir/moved ;;
+        zip) args=(--zip "$dir/kept.zip") target=$dir/kept.zip ;;
+    esac
+    status=0
+    limited 300 "$cli" -q -g size -c md5 "${args[@]}" "$dir/t" >/dev/null 2>"$dir/stderr" ||
+        status=$?
+    what=$(deep_file "$dir/t" check "$action" "$target" 2>&1 | tail -n 1) && ok=0 || ok=1
+    [ "$status" -eq 0 ] || { ok=1; what+="; exit $status: $(head -c 100 "$dir/stderr")..."; }
+    [ $ok -eq 0 ] && what="the deep copy $([ $action = delete ] && echo removed || echo at its target), the other kept, exit 0"
+    record "tree 20,000 folders deep: --$action" "acted on, nothing lost" \
+        "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
+    deep_file "$dir/t" restore
+done
