@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Files that change or vanish between the search and the action. The search's result is kept in
 # a files list; the files are then edited, re-dated, replaced by a link or removed, and each
 # action runs on the list as it stood: it must skip those files, name them with the reason on

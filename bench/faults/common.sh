@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the scenario files of bench/faults.sh (sourced, not run).
 #
 # Provides: $cli, $writer (the real programs), $py, $work (a private temporary folder, removed at

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Two processes saving the configuration at once, many rounds each, while a third reads it all
 # the time: every read must find one of the two complete versions, never a torn one or a mix.
 

@@ -1,7 +1,14 @@
+# shellcheck shell=bash
 # A full file system during every kind of write: the target (or the files acted on) lies on a
 # small tmpfs that is filled up just before the write. Expected each time: status non-zero, an
 # error naming the file and the lack of space, the previous version of the target unchanged, no
 # source lost, and nothing left beside the target under another name.
+
+if [ "$(id -u)" -ne 0 ]; then
+    record "full disk scenarios" "run as root" FAIL \
+        "not run: they mount file systems, make device nodes or drop to uid 65534"
+    return
+fi
 
 full_mount() { # folder: a 4 MiB tmpfs, unmounted at exit
     mkdir -p "$1"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SIGKILL during every kind of write that replaces a file (configuration, profile, files list,
 # export) and during a move to the trash: the target must afterwards hold either its old or its
 # new complete version, and no file may be lost. (Moves and archives: kill_move_zip.sh.)

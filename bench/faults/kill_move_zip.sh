@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SIGKILL in the middle of a large move across file systems and of a large compress: no file's
 # contents may be lost.
 #

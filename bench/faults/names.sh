@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Names with ? * CR LF tab, quotes, $() and backquotes, a leading dash and bytes that are not
 # UTF-8, each held by two copies in two folders: found and grouped, saved in a files list and
 # loaded back exactly, exported, and acted on (delete, trash, move, zip) with nothing lost and no
@@ -91,7 +92,7 @@ count=$("$py" -c 'import ast, os; print(len(ast.literal_eval(os.environ["NAMES_L
 
 fresh names
 names_make "$dir/t"
-cd "$dir" # a name run as a command would leave PWNED here
+cd "$dir" || return # a name run as a command would leave PWNED here
 status=0
 limited 60 "$cli" -0 -g name-size -c md5 --save-list "$dir/list.qfl" "$dir/t" >"$dir/search.out" \
     2>"$dir/stderr" || status=$?
@@ -122,7 +123,7 @@ record "awkward names: export" "every name, none broken" \
 for action in delete trash move zip; do
     fresh "names-$action"
     names_make "$dir/t"
-    cd "$dir"
+    cd "$dir" || return
     case $action in
         delete) args=(--delete) ;;
         trash) args=(--trash) ;;
@@ -138,4 +139,4 @@ for action in delete trash move zip; do
     record "awkward names: --$action" "acted on exactly" \
         "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
 done
-cd "$root"
+cd "$root" || return

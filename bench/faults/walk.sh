@@ -1,6 +1,13 @@
+# shellcheck shell=bash
 # What the walk meets: folders it may not read, symbolic links, special files and a very deep
 # tree. Each search must end (a time limit shows a hang), list every regular duplicate once and
 # nothing else.
+
+if [ "$(id -u)" -ne 0 ]; then
+    record "walk scenarios" "run as root" FAIL \
+        "not run: they mount file systems, make device nodes or drop to uid 65534"
+    return
+fi
 
 # The duplicate groups of a -0 listing, as sorted lists of paths relative to a folder.
 groups_of() { # listing-file folder
