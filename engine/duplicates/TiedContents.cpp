@@ -37,7 +37,7 @@ constexpr std::size_t FirstBlockSize = 64 * 1024;
 constexpr std::size_t LargestBlockSize = 1024 * 1024;
 // What one class's comparison may hold: its files' buffers, and its files open at once. A larger
 // class is compared in batches (each of which hashes its own contents).
-constexpr std::size_t BufferBudget = 4 * 1024 * 1024;
+constexpr std::size_t BufferBudget = 2 * 1024 * 1024;
 constexpr std::size_t MostFilesOpen = 32;
 
 bool LacksChecksum(const TFile* file) {
