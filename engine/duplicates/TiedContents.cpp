@@ -18,8 +18,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "duplicates/Checksums.h"
@@ -60,6 +58,15 @@ struct TContentSet {
     std::vector<TFile*> Files;
     TChecksum Checksum;
     std::size_t Comparison = 0; // 0: none, the file was hashed alone
+};
+
+// A contents with a CRC-32 value, to be told apart from others with the same value.
+struct TCrcValue {
+    TChecksum Crc; // without its variant
+    TChecksum* Checksum;
+    const TFile* File;
+    std::size_t Comparison;
+    bool Trusted; // a known checksum stands for its file
 };
 
 // One batch of a class to read side by side.
@@ -389,69 +396,66 @@ private:
         return true;
     }
 
-    // Sets of a run whose CRC-32 values are equal but whose bytes differ get different variants;
-    // those found the same take one checksum. False when a stop cut the comparing short.
+    // Contents of a run whose CRC-32 values are equal but whose bytes differ get different
+    // variants; those found the same take one checksum. False when a stop cut that short.
     bool TellCrcCollisionsApart(std::size_t run, std::vector<TContentSet>& sets) {
-        // Files hashed or known before the side-by-side reading count as sets of their own.
-        std::vector<TContentSet> all;
-        std::vector<bool> trusted;
-        std::unordered_set<const TFile*> inSets;
-        for (const TContentSet& set : sets)
-            inSets.insert(set.Files.begin(), set.Files.end());
+        // Each contents with a value: a set read side by side, or a file hashed alone or known
+        // before (the files of the sets have no checksum yet).
+        std::vector<TCrcValue> values;
+        for (TContentSet& set : sets)
+            if (!set.Checksum.IsUnreadable())
+                values.push_back({set.Checksum.WithCrcVariant(0), &set.Checksum, set.Files[0],
+                                  set.Comparison, false});
         for (const TMember& member : MembersOf(run)) {
-            const TChecksum& checksum = member.File->Checksum;
-            if (checksum.Known() && !checksum.IsUnreadable() && !inSets.contains(member.File)) {
-                all.push_back({{member.File}, checksum, 0});
-                trusted.push_back(!member.Fresh); // a known checksum stands for its file
-            }
+            TChecksum& checksum = member.File->Checksum;
+            if (checksum.Known() && !checksum.IsUnreadable())
+                values.push_back(
+                    {checksum.WithCrcVariant(0), &checksum, member.File, 0, !member.Fresh});
         }
-        for (TContentSet& set : sets) {
-            if (!set.Checksum.IsUnreadable()) {
-                all.push_back(std::move(set));
-                trusted.push_back(false);
-            }
+        // By value, trusted ones first, so that the others are checked against them.
+        std::sort(values.begin(), values.end(), [](const TCrcValue& a, const TCrcValue& b) {
+            const int order = a.Crc.CompareNoCase(b.Crc);
+            return order != 0 ? order < 0 : a.Trusted > b.Trusted;
+        });
+        for (auto first = values.begin(); first != values.end();) {
+            const auto last = std::find_if(
+                first, values.end(), [&](const TCrcValue& v) { return !(v.Crc == first->Crc); });
+            if (last - first > 1 && !GiveVariants(std::span(first, last)))
+                return false;
+            first = last;
         }
-        std::erase_if(sets, [](const TContentSet& set) { return !set.Checksum.IsUnreadable(); });
+        return true;
+    }
 
-        std::map<std::string, std::vector<std::size_t>> byValue;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            byValue[all[i].Checksum.Text()].push_back(i);
-        for (auto& [text, indices] : byValue) {
-            if (indices.size() < 2)
-                continue;
-            std::stable_partition(indices.begin(), indices.end(),
-                                  [&](std::size_t i) { return trusted[i]; });
-            std::vector<std::size_t> distinct;
-            uint32_t variants = 0;
-            for (const std::size_t i : indices) {
-                TContentSet& set = all[i];
-                const TContentSet* same = nullptr;
-                if (!trusted[i]) {
-                    for (const std::size_t d : distinct) {
-                        const TContentSet& other = all[d];
-                        const bool knownApart =
-                            set.Comparison != 0 && set.Comparison == other.Comparison;
-                        if (!knownApart && FilesHoldSameBytes(other.Files[0]->FullName(),
-                                                              set.Files[0]->FullName(), FStopped)) {
-                            same = &other;
-                            break;
-                        }
-                        if (FStopped())
-                            return false;
-                    }
+    // One value's contents, trusted ones first: each other one takes the checksum of one found
+    // the same byte for byte, or a variant of its own.
+    bool GiveVariants(std::span<TCrcValue> values) {
+        std::vector<const TCrcValue*> distinct;
+        uint32_t variants = 0;
+        for (TCrcValue& value : values) {
+            const TCrcValue* same = nullptr;
+            for (const TCrcValue* other : distinct) {
+                if (value.Trusted)
+                    break;
+                const bool knownApart =
+                    value.Comparison != 0 && value.Comparison == other->Comparison;
+                if (!knownApart &&
+                    FilesHoldSameBytes(other->File->FullName(), value.File->FullName(), FStopped)) {
+                    same = other;
+                    break;
                 }
-                if (same) {
-                    set.Checksum = same->Checksum;
-                    continue;
-                }
-                if (!trusted[i] && !distinct.empty())
-                    set.Checksum = set.Checksum.WithCrcVariant(variants);
-                variants = std::max(variants, set.Checksum.CrcVariant() + 1);
-                distinct.push_back(i);
+                if (FStopped())
+                    return false;
             }
+            if (same) {
+                *value.Checksum = *same->Checksum;
+                continue;
+            }
+            if (!value.Trusted && !distinct.empty())
+                *value.Checksum = value.Checksum->WithCrcVariant(variants);
+            variants = std::max(variants, value.Checksum->CrcVariant() + 1);
+            distinct.push_back(&value);
         }
-        for (TContentSet& set : all)
-            sets.push_back(std::move(set));
         return true;
     }
 
