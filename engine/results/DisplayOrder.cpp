@@ -87,14 +87,16 @@ void TDisplayOrder::Build(const TFilesList& files, const std::vector<TResultRow>
                                         std::to_string(static_cast<int>(column)));
     FLevels = std::move(levels);
     FRecords.clear();
-    FKeys.assign(rows.size(), TRowKey{});
+    // The arrays over every row are filled one row at a time, never zeroed whole first: with a
+    // million rows that first touch of their memory alone would keep events waiting.
+    FKeys.clear();
+    FKeys.reserve(rows.size());
     const auto fileOf = [&](uint32_t record) -> const TFile& {
         return *files[rows[record].FilePosition];
     };
     TPumpCounter counter(pump);
     for (uint32_t record = 0; record < rows.size(); ++record) {
-        FKeys[record].Size = fileOf(record).Size;
-        FKeys[record].Date = fileOf(record).Date;
+        FKeys.push_back({.Size = fileOf(record).Size, .Date = fileOf(record).Date});
         counter.Tick();
     }
 
@@ -122,9 +124,12 @@ void TDisplayOrder::Build(const TFilesList& files, const std::vector<TResultRow>
         TRowKey Key;
         uint32_t Record;
     };
-    std::vector<TSortItem> items(rows.size());
-    for (uint32_t record = 0; record < rows.size(); ++record)
-        items[record] = {FKeys[record], record};
+    std::vector<TSortItem> items;
+    items.reserve(rows.size());
+    for (uint32_t record = 0; record < rows.size(); ++record) {
+        items.push_back({FKeys[record], record});
+        counter.Tick();
+    }
     SortInBatches(
         items,
         [this](const TSortItem& a, const TSortItem& b) {
@@ -136,9 +141,11 @@ void TDisplayOrder::Build(const TFilesList& files, const std::vector<TResultRow>
             return a.Record < b.Record;
         },
         pump);
-    FRecords.resize(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        FRecords[i] = items[i].Record;
+    FRecords.reserve(items.size());
+    for (const TSortItem& item : items) {
+        FRecords.push_back(item.Record);
+        counter.Tick();
+    }
 }
 
 std::size_t TDisplayOrder::FirstDifferingLevel(uint32_t a, uint32_t b) const {

@@ -112,8 +112,11 @@ void TResultView::SetFilter(TRowPredicate predicate, const TPump& pump) {
 
 void TResultView::ShowPassing(const std::vector<uint8_t>& passes, const TPump& pump) {
     FPassing.clear();
+    FPassing.reserve(FRows.size());
     FPosition.assign(FRows.size(), -1);
+    TPumpCounter counter(pump);
     for (uint32_t record : FOrder.Records()) {
+        counter.Tick();
         if (!passes[record])
             continue;
         FPosition[record] = static_cast<int32_t>(FPassing.size());
