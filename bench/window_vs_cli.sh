@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Searches each TREE through the command line and through the main window (offscreen), grouped by
 # size and compared by MODE (default crc), and prints the time and peak memory of each, with the
-# window's grid fill and its longest stall. The window's search should take no longer than the
-# command line's plus the grid fill. With more than one tree, the memory per file is worked out
+# window's grid fill and its longest stall (with the main thread's processor time in it: near 0,
+# the window waited for a processor or a lock rather than worked). The window's search should take
+# no longer than the command line's plus the grid fill. With more than one tree, the memory per file is worked out
 # against the first (give a tiny tree first).
 #
 #   bench/window_vs_cli.sh [-c none|crc|md4|md5] [-b BUILD_DIR] TREE...
@@ -35,8 +36,8 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-printf '%-30s %9s %7s %8s %9s %10s %12s %9s  %s\n' tree files cli_s cli_MiB window_s window_MiB \
-    grid_fill_s stall_ms "longest stall in"
+printf '%-30s %9s %7s %8s %9s %10s %12s %9s %13s  %s\n' tree files cli_s cli_MiB window_s \
+    window_MiB grid_fill_s stall_ms stall_cpu_ms "longest stall in"
 for tree in "$@"; do
     # A first walk fills the page cache, so that both programs read the same warm tree.
     "$cli" -q -g size -c "$mode" "$tree" >/dev/null
@@ -55,8 +56,9 @@ if run.get("error_occurred"):
     sys.exit(run.get("error_message", "the window benchmark failed"))
 files, window_s, fill_s = int(run["files"]), run["total_ms"] / 1000, run["grid_fill_ms"] / 1000
 stage = run["label"].split(";")[0].removeprefix("longest gap in: ")
-print("%-30s %9d %7.2f %8.0f %9.2f %10.0f %12.2f %9.0f  %s" % (tree, files, cli_seconds,
-      cli_kib / 1024, window_s, run["peak_mib"], fill_s, run["longest_stall_ms"], stage))
+print("%-30s %9d %7.2f %8.0f %9.2f %10.0f %12.2f %9.0f %13.0f  %s" % (tree, files, cli_seconds,
+      cli_kib / 1024, window_s, run["peak_mib"], fill_s, run["longest_stall_ms"],
+      run["longest_stall_cpu_ms"], stage))
 verdict = "ok" if window_s <= cli_seconds + fill_s else "SLOWER than the command line plus the grid fill"
 print("    window - cli = %.2f s: %s" % (window_s - cli_seconds, verdict))
 print("    window stages:%s" % run["label"].split(";", 1)[1].rstrip(";"))

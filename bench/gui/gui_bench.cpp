@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -277,6 +278,14 @@ double PeakMemoryMib() {
     return 0;
 }
 
+// The main thread's processor time so far: a stall with little of it was spent waiting (for a
+// processor or a lock), not working.
+TClock::duration MainThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // What the user sees of the run: the stage the wait form names, or the walk before it shows.
 QString WindowStage(TMainForm& form) {
     if (form.WaitForm().isVisible())
@@ -288,9 +297,9 @@ QString WindowStage(TMainForm& form) {
 // `-q -g size -c MODE TREE` runs it: from the click until the window is idle with the results
 // shown. Counters: the whole time and the time of each stage, the grid fill (the classification
 // step run again on the same list, less the classification alone: loading the rows, showing them
-// and one paint), the peak memory when the results show, and the longest gap of a 1 ms timer; the
-// label names the stages that gap spanned. One iteration: a big tree takes minutes. Argument: the
-// compare mode.
+// and one paint), the peak memory when the results show, and the longest gap of a 1 ms timer with
+// the main thread's processor time in it; the label names the stages that gap spanned. One
+// iteration: a big tree takes minutes. Argument: the compare mode.
 void BM_WindowSearch(benchmark::State& state) {
     const QByteArray tree = qgetenv("QUORVANE_BENCH_TREE");
     if (tree.isEmpty()) {
@@ -313,16 +322,20 @@ void BM_WindowSearch(benchmark::State& state) {
     static_cast<void>(QTest::qWaitForWindowExposed(&form));
 
     TClock::time_point lastTick;
+    TClock::duration lastCpu{};
     QString stage;
     QString longestSpan;
     TClock::duration longestGap{};
+    TClock::duration longestGapCpu{};
     std::vector<std::pair<QString, TClock::duration>> stageTimes;
     TClock::time_point stageStart;
     const auto noteTick = [&] {
         const TClock::time_point now = TClock::now();
+        const TClock::duration cpu = MainThreadCpuTime();
         const QString current = WindowStage(form);
         if (now - lastTick > longestGap) {
             longestGap = now - lastTick;
+            longestGapCpu = cpu - lastCpu;
             longestSpan = current == stage ? stage : stage + QStringLiteral(" > ") + current;
         }
         if (current != stage) {
@@ -331,6 +344,7 @@ void BM_WindowSearch(benchmark::State& state) {
             stageStart = now;
         }
         lastTick = now;
+        lastCpu = cpu;
     };
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
@@ -342,7 +356,8 @@ void BM_WindowSearch(benchmark::State& state) {
         const TClock::time_point start = TClock::now();
         stage = QStringLiteral("Searching");
         stageStart = lastTick = start;
-        longestGap = {};
+        lastCpu = MainThreadCpuTime();
+        longestGap = longestGapCpu = {};
         ticker.start();
         form.Actions().Search->trigger();
         while (form.Controller().WorkerRunning() || form.Controller().Busy())
@@ -369,6 +384,7 @@ void BM_WindowSearch(benchmark::State& state) {
     state.counters["grid_fill_ms"] =
         Milliseconds((fillEnd - fillStart) - (fillStart - classifyStart));
     state.counters["longest_stall_ms"] = Milliseconds(longestGap);
+    state.counters["longest_stall_cpu_ms"] = Milliseconds(longestGapCpu);
     QString label = QStringLiteral("longest gap in: ") + longestSpan + QStringLiteral(";");
     for (const auto& [name, time] : stageTimes)
         label += QStringLiteral(" %1 %2 ms;").arg(name).arg(Milliseconds(time), 0, 'f', 0);
