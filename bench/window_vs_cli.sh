@@ -59,7 +59,12 @@ stage = run["label"].split(";")[0].removeprefix("longest gap in: ")
 print("%-30s %9d %7.2f %8.0f %9.2f %10.0f %12.2f %9.0f %13.0f  %s" % (tree, files, cli_seconds,
       cli_kib / 1024, window_s, run["peak_mib"], fill_s, run["longest_stall_ms"],
       run["longest_stall_cpu_ms"], stage))
-verdict = "ok" if window_s <= cli_seconds + fill_s else "SLOWER than the command line plus the grid fill"
+if cli_seconds < 1:
+    verdict = "too short to compare (starting a process varies as much)"
+elif window_s <= cli_seconds + fill_s:
+    verdict = "ok"
+else:
+    verdict = "SLOWER than the command line plus the grid fill"
 print("    window - cli = %.2f s: %s" % (window_s - cli_seconds, verdict))
 print("    window stages:%s" % run["label"].split(";", 1)[1].rstrip(";"))
 with open(scratch + "/figures", "a") as figures:
