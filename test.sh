@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quorvane and runs every test suite, then the same suites again under the sanitizers and
-# every fuzz target for a minute (about 30 minutes in all on two cores, most of it the sanitizer
-# builds).
+# every fuzz target for a minute (from a fresh clone about 25 minutes on two idle cores, most of
+# it the sanitizer and fuzz builds).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/install-deps.sh"
