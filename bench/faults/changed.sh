@@ -55,12 +55,7 @@ for action in delete trash move zip; do
     touch -d '-1 hour' "$dir/t/f3"
     rm "$dir/t/f4"
     rm "$dir/t/f5" && ln -s f1 "$dir/t/f5"
-    case $action in
-        delete) args=(--delete) ;;
-        trash) args=(--trash) ;;
-        move) args=(--move-to "$dir/moved") ;;
-        zip) args=(--zip "$dir/kept.zip") ;;
-    esac
+    action_args "$action"
     status=0
     limited 60 "$cli" -g size --load-list "$dir/list.qfl" "${args[@]}" >/dev/null \
         2>"$dir/stderr" || status=$?

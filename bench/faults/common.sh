@@ -52,6 +52,17 @@ sleep_ms() { sleep "$(printf '%d.%03d' $(( $1 / 1000 )) $(( $1 % 1000 )))"; }
 random_below() { echo $(( (RANDOM * 32768 + RANDOM) % ($1 > 0 ? $1 : 1) )); }
 
 # Runs a command with a time limit; status 124 means it hung.
+# The command-line options of an action whose target lies in $dir: the moved files go to
+# $dir/moved, the archive is $dir/kept.zip.
+action_args() { # delete|trash|move|zip; sets $args
+    case $1 in
+        delete) args=(--delete) ;;
+        trash) args=(--trash) ;;
+        move) args=(--move-to "$dir/moved") ;;
+        zip) args=(--zip "$dir/kept.zip") ;;
+    esac
+}
+
 limited() { # seconds command...
     timeout --kill-after=5 "$@"
 }

@@ -124,12 +124,7 @@ for action in delete trash move zip; do
     fresh "names-$action"
     names_make "$dir/t"
     cd "$dir" || return
-    case $action in
-        delete) args=(--delete) ;;
-        trash) args=(--trash) ;;
-        move) args=(--move-to "$dir/moved") ;;
-        zip) args=(--zip "$dir/kept.zip") ;;
-    esac
+    action_args "$action"
     status=0
     limited 60 "$cli" -q -0 -g name-size -c md5 "${args[@]}" "$dir/t" >/dev/null \
         2>"$dir/stderr" || status=$?

@@ -172,11 +172,12 @@ what=${what:0:120}
 record "tree 20,000 folders deep: search" "found, no crash" \
     "$([ $ok -eq 0 ] && echo PASS || echo FAIL)" "$what"
 for action in delete trash move zip; do
+    action_args "$action"
     case $action in
-        delete) args=(--delete) target=- ;;
-        trash) args=(--trash) target=$dir/data/Trash/files ;;
-        move) args=(--move-to "$dir/moved") target=$dir/moved ;;
-        zip) args=(--zip "$dir/kept.zip") target=$dir/kept.zip ;;
+        delete) target=- ;;
+        trash) target=$dir/data/Trash/files ;;
+        move) target=$dir/moved ;;
+        zip) target=$dir/kept.zip ;;
     esac
     status=0
     limited 300 "$cli" -q -g size -c md5 "${args[@]}" "$dir/t" >/dev/null 2>"$dir/stderr" ||
