@@ -147,6 +147,9 @@ std::string UsageText() {
            "      --zip FILE.zip         store those files in a zip archive with their folder\n"
            "                             paths (added to an existing one), then delete them\n"
            "      --dry-run              print what the action would do and touch nothing\n"
+           "      --no-cache             neither read nor write the hash cache\n"
+           "      --clear-cache          empty the hash cache first; given without a folder,\n"
+           "                             profile or files list, only empty it\n"
            "  -h, --help                 show this help\n"
            "  -V, --version              show the version\n"
            "\n"
@@ -169,6 +172,15 @@ std::string UsageText() {
            "move or zip a tab and the target or archive entry (with -0: each field ends with a\n"
            "zero byte, each step with one more). A file that was not acted on is named on\n"
            "stderr with the reason.\n"
+           "\n"
+           "With -c crc, md4 or md5 the checksums of the files read are kept in a hash cache,\n"
+           "$XDG_CACHE_HOME/quorvane/hashes.bin (~/.cache/quorvane/ when XDG_CACHE_HOME is\n"
+           "not set), and a later run takes a file's checksum from it instead of reading the\n"
+           "file while its device, inode, size, modification and change time are unchanged.\n"
+           "Entries of files not met in the last 8 runs that used the cache are dropped, and\n"
+           "at most 1,000,000 are kept. A damaged cache file is ignored and rebuilt, with a\n"
+           "note. Runs at the same time each keep their entries. The window's setting \"Use\n"
+           "hash cache\" does not apply here: only --no-cache turns it off.\n"
            "\n"
            "Exit status: 0 when the search ran (with or without duplicates, also when files or\n"
            "folders could not be read), 1 for bad usage, 2 for a failure (a named folder that\n"
@@ -291,6 +303,10 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             error = chooseAction(*action);
         else if (name == "--dry-run")
             error = flag(options.DryRun);
+        else if (name == "--no-cache")
+            error = flag(options.NoCache);
+        else if (name == "--clear-cache")
+            error = flag(options.ClearCache);
         else if (name == "--export")
             error = value([&](const std::string& text) -> std::optional<TUsageError> {
                 if (!ChooseReportTarget(text))
@@ -315,6 +331,12 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             error = TUsageError{"unknown option " + name};
         if (error)
             return *error;
+    }
+    if (options.OnlyClearCache()) {
+        if (options.Action || options.DryRun || !options.SaveList.empty() ||
+            !options.Export.empty())
+            return TUsageError{"--clear-cache alone takes no other task: give folders to search"};
+        return options;
     }
     if (options.Folders.empty() && options.Profile.empty() && options.LoadList.empty())
         return TUsageError{"no folder to search"};

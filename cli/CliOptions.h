@@ -39,7 +39,13 @@ struct TCliOptions {
     bool NullSeparated = false; // -0: paths and groups end with zero bytes (text output)
     bool Quiet = false;
     std::optional<TActionRequest> Action;
-    bool DryRun = false; // print the action's plan, touch nothing
+    bool DryRun = false;     // print the action's plan, touch nothing
+    bool NoCache = false;    // neither read nor write the hash cache
+    bool ClearCache = false; // empty the hash cache first
+    // Only --clear-cache was asked for: nothing to search.
+    bool OnlyClearCache() const {
+        return ClearCache && Folders.empty() && Profile.empty() && LoadList.empty();
+    }
 };
 
 struct TShowHelp {};

@@ -6,6 +6,7 @@
 #include "GroupPrinter.h"
 #include "TerminalView.h"
 #include "app/PipelineController.h"
+#include "cache/HashCacheFile.h"
 #include "platform/Mounts.h"
 #include "reports/ExportList.h"
 
@@ -20,6 +21,15 @@ constexpr std::string_view kCompareWarningText =
 
 int RunCli(const TCliOptions& options, std::ostream& out, std::ostream& err,
            const std::atomic<bool>& interrupted, bool progressOnTerminal) {
+    if (options.OnlyClearCache()) {
+        try {
+            THashCacheFile(HashCacheFolder()).Clear();
+        } catch (const std::exception& error) {
+            err << "error: " << error.what() << '\n';
+            return esFailure;
+        }
+        return esRan;
+    }
     TSettings settings;
     TRowPredicate filter;
     try {
@@ -39,6 +49,7 @@ int RunCli(const TCliOptions& options, std::ostream& out, std::ostream& err,
         // Without an action nothing is acted on, so the protection rules have nothing to guard.
         settings.ProtectedFolders.clear();
     }
+    settings.UseHashCache = !options.NoCache;
     // The window's warning points to its settings dialog; the command line says its own.
     settings.DontShowCompareMessage = true;
     if (!options.Quiet && options.LoadList.empty() && settings.Criteria.CompareMode == cmNone)
@@ -47,6 +58,14 @@ int RunCli(const TCliOptions& options, std::ostream& out, std::ostream& err,
     TSimpleQueue queue;
     TTerminalView view(queue, err, options.Quiet, progressOnTerminal);
     TPipelineController controller(queue, view, settings);
+    if (options.ClearCache) {
+        try {
+            controller.ClearHashCache();
+        } catch (const std::exception& error) {
+            err << "error: " << error.what() << '\n';
+            return esFailure;
+        }
+    }
     if (!options.LoadList.empty())
         controller.LoadFilesList(options.LoadList);
     else

@@ -63,6 +63,13 @@ void TTerminalView::SetWaitText(const std::string& text) {
     FBytesAtStart = FileBytesReadSoFar();
 }
 
+void TTerminalView::ShowNote(const std::string& text) {
+    if (FQuiet)
+        return;
+    ClearProgressLine();
+    FErr << "note: " << ForTerminal(text) << '\n' << std::flush;
+}
+
 void TTerminalView::ShowMessage(TMessageKind kind, const std::string& text) {
     if (FMessagesMuted)
         return;

@@ -26,6 +26,7 @@ public:
     void SetStatusText(TStatusPanel, const std::string&) override {}
     void ResultsChanged() override {}
     void ShowMessage(TMessageKind kind, const std::string& text) override;
+    void ShowNote(const std::string& text) override;
     // No one answers on a terminal: the message is shown and the flag keeps its state.
     void MessageDlgCheck(const std::string& text, TMessageKind kind, const std::string& checkText,
                          const std::string& caption, bool& flag) override;

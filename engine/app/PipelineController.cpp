@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/PipelineMessages.h"
+#include "cache/HashCacheFile.h"
 #include "duplicates/ChecksumThd.h"
 #include "duplicates/Classify.h"
 #include "duplicates/SortThd.h"
@@ -162,6 +163,7 @@ void TPipelineController::StartSort() {
     auto* worker = new TSortThread(FMainThread, FSettings.Criteria.GroupOrder);
     worker->SetFilesList(&FFilesList);
     worker->SetCompareMode(FSettings.Criteria.CompareMode);
+    worker->SetHashCache(HashCacheForWorker());
     worker->SetOnTerminate(
         [this](TThread& thread) { SortDone(static_cast<TSortThread&>(thread)); });
     FSortWorker = worker;
@@ -170,6 +172,7 @@ void TPipelineController::StartSort() {
 
 void TPipelineController::SortDone(TSortThread& worker) {
     FSortWorker = nullptr;
+    ShowHashCacheNotes();
     std::optional<TSortRestorePoint> restorePoint = std::move(FRestorePoint);
     FRestorePoint.reset();
     if (FShuttingDown)
@@ -267,6 +270,7 @@ bool TPipelineController::CompareContents(TCompareMode mode,
     FCancelRequest = false;
     auto* worker = new TChecksumThread(FMainThread, mode);
     worker->SetFilesList(&FComparisonList);
+    worker->SetHashCache(HashCacheForWorker());
     worker->SetOnTerminate([this](TThread&) { ComparisonDone(); });
     FChecksumWorker = worker;
     FView.ShowWaitForm();
@@ -277,6 +281,7 @@ bool TPipelineController::CompareContents(TCompareMode mode,
 
 void TPipelineController::ComparisonDone() {
     FChecksumWorker = nullptr;
+    ShowHashCacheNotes();
     if (FShuttingDown)
         return;
     if (FCancelRequest) {
@@ -356,6 +361,30 @@ bool TPipelineController::RunFileAction(const TActionPlan& plan, IActionPrompts&
             FFilesList[result->FilePosition]->FullName() == result->Source)
             FFilesList.Delete(result->FilePosition);
     ClassifySorted();
+    return true;
+}
+
+THashCacheFile& TPipelineController::HashCache() {
+    if (!FHashCache)
+        FHashCache = std::make_unique<THashCacheFile>(HashCacheFolder());
+    return *FHashCache;
+}
+
+THashCacheFile* TPipelineController::HashCacheForWorker() {
+    return FSettings.UseHashCache ? &HashCache() : nullptr;
+}
+
+void TPipelineController::ShowHashCacheNotes() {
+    if (!FHashCache || FShuttingDown)
+        return;
+    for (const std::string& note : FHashCache->TakeNotes())
+        FView.ShowNote(note);
+}
+
+bool TPipelineController::ClearHashCache() {
+    if (WorkerRunning())
+        return false;
+    HashCache().Clear();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ namespace quorvane {
 class TSearchThread;
 class TSortThread;
 class TChecksumThread;
+class THashCacheFile;
 
 // The search pipeline: search, sort and content comparison on worker threads, classification on
 // the main thread, each stage started from the end of the one before.
@@ -82,6 +84,10 @@ public:
     // runs. Files that failed, changed or were skipped keep their rows; the caller shows
     // FailureReport(outcome).
     bool RunFileAction(const TActionPlan& plan, IActionPrompts& prompts, TActionOutcome& outcome);
+    // Empties the hash cache and its file (also while the setting is off). Refused (returns
+    // false) while a worker runs; throws std::runtime_error naming the file when it cannot be
+    // written.
+    bool ClearHashCache();
     // Stops every worker and waits for each to end. Called once, when the program closes.
     void Shutdown();
 
@@ -99,6 +105,11 @@ private:
     void ClassifySorted();
     void ReturnToPreviousResults(const TSortRestorePoint& restorePoint);
     void ComparisonDone();
+    // The hash cache for a worker that reads contents: none while the setting is off. Read from
+    // its file at the first use of the session, merged with it at every save.
+    THashCacheFile* HashCacheForWorker();
+    THashCacheFile& HashCache();
+    void ShowHashCacheNotes();
     template <class TWorker, class TStop> void AwaitWorker(TWorker*& worker, TStop stop);
 
     IMainThreadQueue& FMainThread;
@@ -110,6 +121,7 @@ private:
     TUnreadFolders FUnreadFolders;
     TResultGrid FResults;
     TStatusMailbox FSearchProgress;
+    std::unique_ptr<THashCacheFile> FHashCache;
 
     TSearchThread* FSearchWorker = nullptr;
     TSortThread* FSortWorker = nullptr;

@@ -29,6 +29,9 @@ public:
     virtual void SetStatusHint(TStatusPanel, const std::string&) {}
     // The result rows were emptied or rewritten: show them afresh.
     virtual void ResultsChanged() = 0;
+    // A remark that needs no answer and stops nothing (the hash cache's trouble): the window puts
+    // it on the status bar for a while, the command line on stderr.
+    virtual void ShowNote(const std::string& text) = 0;
     // A modal message box with an OK button.
     virtual void ShowMessage(TMessageKind kind, const std::string& text) = 0;
     // A modal message box with an OK button and, when `checkText` is not empty, a check box

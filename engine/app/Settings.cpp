@@ -54,6 +54,7 @@ const TSettingKey kSettingKeys[] = {
     {kSettingsSection, "CopyOnDblClick", TFlagKey{&TSettings::CopyOnDblClick, false}},
     {kSettingsSection, "DontShowCompareMessage",
      TFlagKey{&TSettings::DontShowCompareMessage, false}},
+    {kSettingsSection, "UseHashCache", TFlagKey{&TSettings::UseHashCache, true}},
 };
 
 void ReadSettingKeys(const TIniFile& ini, TSettings& settings) {

@@ -43,6 +43,8 @@ struct TSettings {
     bool SeparateGroups;
     bool CopyOnDblClick;
     bool DontShowCompareMessage;
+    // Keep the checksums of files read in the hash cache and take those of unchanged files from it.
+    bool UseHashCache;
     // Only a front end with a window has one: without it the stored placement stays untouched.
     std::optional<TWindowPlacement> Window;
     TProtectedFolders ProtectedFolders;

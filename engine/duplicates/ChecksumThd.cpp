@@ -2,15 +2,18 @@
 //
 // Input: the comparison list (records owned by the main file list) and a compare mode. Output:
 // every file's checksum replaced by a fresh one under the mode; a file that cannot be read gets
-// the unreadable checksum. Threading: runs on its own thread while the main thread leaves the
+// the unreadable checksum. The hash cache, when given, is not consulted but records the new
+// checksums. Threading: runs on its own thread while the main thread leaves the
 // records alone; files are read on a few helper threads. A terminate request is seen before
 // each file: the files being read are finished, no other is started.
 
 #include "duplicates/ChecksumThd.h"
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
+#include "duplicates/CachedChecksums.h"
 #include "duplicates/HashFiles.h"
 
 namespace quorvane {
@@ -23,7 +26,16 @@ TChecksumThread::TChecksumThread(IMainThreadQueue& mainThread, TCompareMode mode
 void TChecksumThread::Execute() {
     if (!FFilesList || (FCompareMode != cmCrc && FCompareMode != cmMD4 && FCompareMode != cmMD5))
         return;
-    ComputeChecksums(FFilesList->Items(), FCompareMode, [this] { return Terminated(); });
+    const std::function<bool()> stopped = [this] { return Terminated(); };
+    if (!FHashCache) {
+        ComputeChecksums(FFilesList->Items(), FCompareMode, stopped);
+        return;
+    }
+    // Fresh checksums are asked for: the cache only learns them.
+    TCachedChecksums cached(*FHashCache, FCompareMode);
+    cached.StampAll(FFilesList->Items(), stopped);
+    ComputeChecksums(FFilesList->Items(), FCompareMode, stopped);
+    cached.RecordRead(stopped);
 }
 
 void CollectComparisonList(const TFilesList& files, std::span<const TResultRow> rows,

@@ -10,6 +10,8 @@
 
 namespace quorvane {
 
+class THashCacheFile;
+
 // The on-demand content comparison: gives every file of the comparison list a fresh checksum.
 class TChecksumThread : public TThread {
 public:
@@ -18,12 +20,15 @@ public:
 
     // The list whose files get checksums (the comparison list); not owned.
     void SetFilesList(TFilesList* list) { FFilesList = list; }
+    // Where the new checksums are recorded; none to record nothing.
+    void SetHashCache(THashCacheFile* cache) { FHashCache = cache; }
 
 protected:
     void Execute() override;
 
 private:
     TFilesList* FFilesList = nullptr;
+    THashCacheFile* FHashCache = nullptr;
     const TCompareMode FCompareMode;
 };
 

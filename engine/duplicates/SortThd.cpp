@@ -12,15 +12,19 @@
 // Algorithm: instead of comparing with the collator at every step, the list is first sorted by
 // its keys (KeySort: integer digits of collation keys, sizes and dates), which also marks the
 // runs of files tied on the keys; the tied files that lack a checksum get one, or the unmatched
-// mark (TiedContents); each tied run whose checksums differ is then sorted with the comparator,
-// which now only looks at checksums (and, under goSize, names).
+// mark (TiedContents), unless the hash cache knows their checksum from an earlier run; each tied
+// run whose checksums differ is then sorted with the comparator, which now only looks at checksums
+// (and, under goSize, names).
 
 #include "duplicates/SortThd.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
+#include "duplicates/CachedChecksums.h"
 #include "duplicates/Checksums.h"
 #include "duplicates/KeySort.h"
 #include "duplicates/TiedContents.h"
@@ -104,8 +108,18 @@ void GiveTiedRunsContents(std::vector<TFile*>& records, const TTieMarks& ties,
         runs.push_back(std::span(records).subspan(run.Begin, run.End - run.Begin));
     });
     const std::atomic<bool>& stop = context.StopFlag();
-    GiveTiedFilesChecksums(runs, context.ChecksumMode(),
-                           [&stop] { return stop.load(std::memory_order_relaxed); });
+    const std::function<bool()> stopped = [&stop] { return stop.load(std::memory_order_relaxed); };
+    std::optional<TCachedChecksums> cached;
+    if (THashCacheFile* cache = context.HashCache()) {
+        cached.emplace(*cache, context.ChecksumMode());
+        std::vector<TFile*> tied;
+        for (const TTiedRun& run : runs)
+            tied.insert(tied.end(), run.begin(), run.end());
+        cached->TakeCached(tied, stopped);
+    }
+    GiveTiedFilesChecksums(runs, context.ChecksumMode(), stopped);
+    if (cached)
+        cached->RecordRead(stopped);
 }
 
 void OrderTiedRunsByChecksum(std::vector<TFile*>& records, const TTieMarks& ties,

@@ -12,6 +12,7 @@
 namespace quorvane {
 
 class TSortThread;
+class THashCacheFile;
 
 // A group order's comparator: negative when the first file goes before the second, 0 when they
 // tie, positive when it goes after. It may give the files their checksums, so it takes them
@@ -38,6 +39,10 @@ public:
 
     void SetFilesList(TFilesList* list) { FFilesList = list; }
     void SetCompareMode(TCompareMode mode) { FCompareMode = mode; }
+    // Where tied files' checksums are looked up before reading and recorded after it; none to
+    // read every tied file.
+    void SetHashCache(THashCacheFile* cache) { FHashCache = cache; }
+    THashCacheFile* HashCache() const { return FHashCache; }
     // From now on every comparison returns 0 and no further file is read; the sort ends soon.
     void Cancel();
 
@@ -74,6 +79,7 @@ private:
     const TGroupOrder FGroupOrder;
     TFilesList* FFilesList = nullptr;
     TCompareMode FCompareMode = cmNone;
+    THashCacheFile* FHashCache = nullptr;
     std::atomic<bool> FStop{false};
     std::exception_ptr FError;
 };

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/AtomicFileWriter.h"
@@ -26,10 +28,23 @@ void WriteFileAtomically(const std::string& fileName, std::string_view contents)
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
+    std::optional<std::string> contents = ReadFileIfPresent(fileName);
+    if (!contents)
+        Fail("Unable to read", fileName, ENOENT);
+    return std::move(*contents);
+}
+
+std::optional<std::string> ReadFileIfPresent(const std::string& fileName) {
     TFileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0 && errno == ENOENT)
+        return std::nullopt;
     if (fd.Get() < 0)
         Fail("Unable to read", fileName, errno);
     std::string contents;
+    // Sized up front: a large file read in growing steps would briefly take twice its size.
+    struct stat status {};
+    if (::fstat(fd.Get(), &status) == 0 && status.st_size > 0)
+        contents.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,7 @@ void WriteFileAtomically(const std::string& fileName, std::string_view contents)
 
 // Reads a whole file. Throws std::runtime_error naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& fileName);
+// The same, but none when the file does not exist (nor any folder above it).
+std::optional<std::string> ReadFileIfPresent(const std::string& fileName);
 
 } // namespace quorvane

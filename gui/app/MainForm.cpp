@@ -70,6 +70,7 @@ TMainForm::TMainForm(QStringList arguments, QWidget* parent)
     FSearchOptions = new TFrmSearchOptions(this);
     SetHelpContext(FSearchOptions, hcSearchOptions);
     FFrmSettings = new TFrmSettings(this);
+    FFrmSettings->SetHashCacheClearer([this] { FController->ClearHashCache(); });
     SetHelpContext(FFrmSettings, hcSettings);
     ConnectCommands();
     // The grid takes its layout (and the summary its zeros) from the empty list.

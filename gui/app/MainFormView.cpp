@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/MainForm.h"
@@ -13,6 +14,8 @@ namespace quorvane {
 namespace {
 
 constexpr int kLongestWaitMs = 50;
+// Long enough to be read after a sort that ends while the user looks elsewhere.
+constexpr int kNoteShownMs = 20000;
 // Counts the pump's depth for as long as it runs, also when a handler throws.
 class TStepScope {
 public:
@@ -54,6 +57,10 @@ void TMainFormView::SetStatusHint(TStatusPanel panel, const std::string& hint) {
 
 void TMainFormView::ResultsChanged() {
     FForm.ResultsChanged();
+}
+
+void TMainFormView::ShowNote(const std::string& text) {
+    FForm.statusBar()->showMessage(FromEngine(text), kNoteShownMs);
 }
 
 void TMainFormView::ShowMessage(TMessageKind kind, const std::string& text) {

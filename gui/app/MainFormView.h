@@ -21,6 +21,7 @@ public:
     void SetStatusHint(TStatusPanel panel, const std::string& hint) override;
     void ResultsChanged() override;
     void ShowMessage(TMessageKind kind, const std::string& text) override;
+    void ShowNote(const std::string& text) override;
     void MessageDlgCheck(const std::string& text, TMessageKind kind, const std::string& checkText,
                          const std::string& caption, bool& flag) override;
     void ProcessMessages() override;

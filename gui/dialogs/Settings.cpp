@@ -1,5 +1,7 @@
 #include "dialogs/Settings.h"
 
+#include <exception>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
@@ -45,6 +47,15 @@ void TFrmSettings::CreateControls() {
         Named(new QCheckBox(QStringLiteral("Don't allow delete/move files without comparing")),
               "cbxBlockDelete");
 
+    cbxUseHashCache = Named(new QCheckBox(QStringLiteral("Use &hash cache")), "cbxUseHashCache");
+    cbxUseHashCache->setToolTip(
+        QStringLiteral("Keep the checksums of files read and take them again for files that have "
+                       "not changed since, instead of reading them"));
+    btnClearHashCache =
+        Named(new QPushButton(QStringLiteral("C&lear hash cache")), "btnClearHashCache");
+    btnClearHashCache->setAutoDefault(false);
+    lblHashCacheState = Named(new QLabel, "lblHashCacheState");
+
     auto* doubleClick =
         Named(new QGroupBox(QStringLiteral("When double clicking:")), "rgDoubleClick");
     auto* doubleClickLayout = new QHBoxLayout(doubleClick);
@@ -87,6 +98,7 @@ void TFrmSettings::CreateControls() {
     connect(spbtnFolders, &QToolButton::clicked, this, &TFrmSettings::spbtnFoldersClick);
     connect(btnAdd, &QPushButton::clicked, this, &TFrmSettings::btnAddClick);
     connect(ttnRemove, &QPushButton::clicked, this, &TFrmSettings::ttnRemoveClick);
+    connect(btnClearHashCache, &QPushButton::clicked, this, &TFrmSettings::btnClearHashCacheClick);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -108,6 +120,11 @@ void TFrmSettings::CreateControls() {
     layout->addWidget(cbxUseSkin);
     layout->addWidget(cbxSeparateGroups);
     layout->addWidget(cbxBlockDelete);
+    auto* hashCacheRow = new QHBoxLayout;
+    hashCacheRow->addWidget(cbxUseHashCache);
+    hashCacheRow->addWidget(btnClearHashCache);
+    hashCacheRow->addWidget(lblHashCacheState, 1);
+    layout->addLayout(hashCacheRow);
     layout->addWidget(doubleClick);
     layout->addLayout(protectedFolders, 1);
     layout->addWidget(buttons);
@@ -117,6 +134,8 @@ void TFrmSettings::SetSettings(const TSettings& settings) {
     cbxUseSkin->setChecked(settings.UseSkin);
     cbxBlockDelete->setChecked(settings.BlockDelete);
     cbxSeparateGroups->setChecked(settings.SeparateGroups);
+    cbxUseHashCache->setChecked(settings.UseHashCache);
+    lblHashCacheState->clear();
     (settings.CopyOnDblClick ? rbCopyCell : rbOpenInOptiquill)->setChecked(true);
     FillProtectedFolders(settings.ProtectedFolders);
 }
@@ -125,6 +144,7 @@ void TFrmSettings::ApplyTo(TSettings& settings) const {
     settings.UseSkin = cbxUseSkin->isChecked();
     settings.BlockDelete = cbxBlockDelete->isChecked();
     settings.SeparateGroups = cbxSeparateGroups->isChecked();
+    settings.UseHashCache = cbxUseHashCache->isChecked();
     settings.CopyOnDblClick = rbCopyCell->isChecked();
     settings.ProtectedFolders = ReadProtectedFolders();
 }
@@ -199,6 +219,20 @@ void TFrmSettings::ttnRemoveClick() {
     });
     if (removed)
         ShowRows(std::min(row, static_cast<int>(FEditor.Rows().size()) - 1));
+}
+
+void TFrmSettings::btnClearHashCacheClick() {
+    if (!FClearHashCache ||
+        !AskYesNo(this, QStringLiteral("Remove every checksum kept in the hash cache? The next "
+                                       "comparison reads every file again.")))
+        return;
+    try {
+        FClearHashCache();
+    } catch (const std::exception& error) {
+        ShowError(this, FromEngine(error.what()));
+        return;
+    }
+    lblHashCacheState->setText(QStringLiteral("The hash cache is empty."));
 }
 
 } // namespace quorvane

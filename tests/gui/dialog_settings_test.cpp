@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -8,8 +9,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <stdexcept>
+
+#include "cache/HashCacheFile.h"
 #include "dialogs/ScriptedPrompts.h"
 #include "dialogs/Settings.h"
+#include "platform/AtomicFile.h"
 #include "testsupport/GuiTest.h"
 
 namespace quorvane {
@@ -166,6 +171,64 @@ private slots:
         Find<QToolButton>(dialog, "spbtnFolders")->click(); // cancelled
         QCOMPARE(prompts.FolderStarts.last(), QString());
         QCOMPARE(edit->text(), Folder("Missing"));
+    }
+
+    void hashCacheCheckBoxGoesInAndComesBack() {
+        TFrmSettings dialog;
+        auto* useCache = Find<QCheckBox>(dialog, "cbxUseHashCache");
+        QVERIFY(useCache->text().contains(QStringLiteral("&h")));
+        TSettings settings;
+        QVERIFY(settings.UseHashCache); // on by default
+        settings.UseHashCache = false;
+        dialog.SetSettings(settings);
+        QVERIFY(!useCache->isChecked());
+        useCache->click();
+        TSettings back;
+        back.UseHashCache = false;
+        dialog.ApplyTo(back);
+        QVERIFY(back.UseHashCache);
+    }
+
+    // The button empties a real cache file, after a yes; a failure is shown, not swallowed.
+    void clearHashCacheAsksThenEmptiesTheFile() {
+        const std::string folder = Engine(Folder("cache/"));
+        THashCacheFile cache(folder);
+        cache.Use([](THashCache& entries) {
+            entries.Record({1, 2, 3, 4, 5}, cmCrc, TChecksum::FromCrc32(7));
+        });
+        cache.Save();
+        const auto storedCount = [&] {
+            return THashCache::Decode(ReadWholeFile(cache.FileName()))->Count();
+        };
+        QCOMPARE(storedCount(), 1u);
+
+        TScriptedPrompts prompts;
+        TFrmSettings dialog;
+        dialog.SetHashCacheClearer([&] { THashCacheFile(folder).Clear(); });
+        dialog.SetSettings(TSettings());
+        auto* clear = Find<QPushButton>(dialog, "btnClearHashCache");
+        QVERIFY(clear->text().contains(QStringLiteral("&l")));
+        auto* state = Find<QLabel>(dialog, "lblHashCacheState");
+
+        prompts.Answers = {QMessageBox::No};
+        clear->click();
+        QCOMPARE(prompts.Messages.size(), 1);
+        QCOMPARE(prompts.Messages[0].Icon, QMessageBox::Question);
+        QCOMPARE(storedCount(), 1u);
+        QVERIFY(state->text().isEmpty());
+
+        prompts.Answers = {QMessageBox::Yes};
+        clear->click();
+        QCOMPARE(storedCount(), 0u);
+        QCOMPARE(state->text(), QStringLiteral("The hash cache is empty."));
+
+        dialog.SetHashCacheClearer(
+            [] { throw std::runtime_error("Unable to write /x/hashes.bin"); });
+        prompts.Answers = {QMessageBox::Yes};
+        clear->click();
+        QCOMPARE(prompts.Messages.size(), 4);
+        QCOMPARE(prompts.Messages[3].Icon, QMessageBox::Critical);
+        QVERIFY(prompts.Messages[3].Text.contains(QStringLiteral("/x/hashes.bin")));
     }
 };
 

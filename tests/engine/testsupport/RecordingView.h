@@ -33,6 +33,7 @@ public:
     void ShowMessage(TMessageKind kind, const std::string& text) override {
         Messages.push_back({kind, text});
     }
+    void ShowNote(const std::string& text) override { Notes.push_back(text); }
     void MessageDlgCheck(const std::string& text, TMessageKind kind, const std::string&,
                          const std::string&, bool& flag) override {
         Messages.push_back({kind, text});
@@ -53,6 +54,7 @@ public:
     std::string Hints[2];
     std::vector<std::string> WaitTexts;
     std::vector<TMessage> Messages;
+    std::vector<std::string> Notes;
 
 private:
     TSimpleQueue& FQueue;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "duplicates/CompareMode.h"
+#include "platform/FileStamp.h"
+#include "search/Checksum.h"
+
+namespace quorvane {
+
+// The checksums of files read by earlier runs, so that a file unchanged since is not read again.
+//
+// An entry holds a file's stamp, a compare mode and the file's checksum under that mode; Find gives
+// the checksum back only for a stamp equal in every field (device, inode, size, modification and
+// change time) and the same mode. A file (device and inode) has one entry per mode: a newer record
+// replaces the older one.
+//
+// Bounded: every merge with the stored file is a new run. Each entry keeps the run it was last
+// found or recorded in; a merge drops the entries not seen in the last kKeptRuns runs and then,
+// past kMaxEntries, those seen least recently.
+//
+// Not thread-safe: one thread at a time.
+class THashCache {
+public:
+    static constexpr uint32_t kKeptRuns = 8;
+    static constexpr std::size_t kMaxEntries = 1'000'000;
+
+    // The checksum recorded for the file in this state under the mode, if any; marks it seen.
+    std::optional<TChecksum> Find(const TFileStamp& stamp, TCompareMode mode);
+    // Keeps a checksum computed from the file's contents (cmCrc, cmMD4 or cmMD5; one of the mode's
+    // kind, readable), taken while the file had this stamp. Others are ignored.
+    void Record(const TFileStamp& stamp, TCompareMode mode, const TChecksum& checksum);
+    // Something was found or recorded since the last merge.
+    bool HasNews() const { return FNews; }
+    std::size_t Count();
+    uint32_t LastRun() const { return FLastRun; }
+    void Clear();
+
+    // Makes this the next run over what is stored: the stored entries, except that those found or
+    // recorded here since the last merge come from here and count as seen in the new run; entries
+    // of this cache not seen since are dropped (the stored file is newer: a clear there stays a
+    // clear). Then applies the bounds.
+    void MergeWithStored(THashCache stored);
+
+    // The file's bytes: a header (magic, version, last run, entry count, CRC-32 of the body) and
+    // fixed-size entries.
+    std::string Encode();
+    // None when the bytes are not a whole, undamaged cache file of this version.
+    static std::optional<THashCache> Decode(std::string_view bytes);
+
+private:
+    struct TEntry {
+        TFileStamp Stamp;
+        uint32_t LastSeen = 0;
+        uint8_t Mode = 0;
+        bool Touched = false; // found or recorded since the last merge
+        TChecksum Checksum;
+    };
+    static bool KeyLess(const TEntry& a, const TEntry& b);
+    // Sorts the recent records into the entries.
+    void Settle();
+    void ApplyBounds();
+
+    std::vector<TEntry> FEntries; // sorted by device, inode, mode; one per key
+    std::vector<TEntry> FRecorded;
+    uint32_t FLastRun = 0;
+    bool FNews = false;
+};
+
+} // namespace quorvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "cache/HashCacheFile.h"
+#include "duplicates/CompareMode.h"
+#include "platform/FileStamp.h"
+#include "search/FilList.h"
+
+namespace quorvane {
+
+// The hash cache around one reading of files' contents under a compare mode.
+//
+// Before the reading, each file is stamped; TakeCached also gives a file the checksum the cache
+// holds for its stamp. After it, RecordRead keeps the checksums computed from the files' contents,
+// but only of files whose stamp is still the one taken before: a file changed while it was read
+// has a checksum of neither its old nor its new contents; nor is a file changed shortly before it
+// was stamped (THashCacheFile::kSettledAge). Files are stamped on a few threads;
+// `stopped` as for ReadInParallel (files not stamped are neither looked up nor recorded).
+class TCachedChecksums {
+public:
+    TCachedChecksums(THashCacheFile& cache, TCompareMode mode) : FCache(cache), FMode(mode) {}
+
+    // Stamps the files that lack a checksum and gives those the cache knows theirs.
+    void TakeCached(std::span<TFile* const> files, const std::function<bool()>& stopped);
+    // Stamps the files without looking them up: their checksums are to be read afresh.
+    void StampAll(std::span<TFile* const> files, const std::function<bool()>& stopped);
+    // Records the stamped files that now have a checksum of their contents and are unchanged
+    // since stamped, then saves the cache.
+    void RecordRead(const std::function<bool()>& stopped);
+
+private:
+    void Stamp(std::span<TFile* const> files, const std::function<bool()>& stopped);
+
+    THashCacheFile& FCache;
+    const TCompareMode FMode;
+    // The files stamped and not found in the cache, with their stamps.
+    std::vector<TFile*> FFiles;
+    std::vector<std::optional<TFileStamp>> FStamps;
+    int64_t FStampedAtNs = 0; // since the epoch
+};
+
+} // namespace quorvane
