@@ -137,6 +137,39 @@ TFileReadOutcome ReadFileHead(const std::string& fileName, std::span<uint8_t> bu
     return {};
 }
 
+TSequentialFile::TSequentialFile(const std::string& fileName)
+    : FName(fileName), FFile(OpenForReading(fileName)) {
+    struct stat info;
+    if (TFileReadOutcome opened = OpenRegularFile(fileName, FFile, info); !opened.Ok()) {
+        FError = opened.Error;
+        return;
+    }
+    FSize = info.st_size;
+    ::posix_fadvise(FFile.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+bool TSequentialFile::ReadNext(uint8_t* buffer, std::size_t count) {
+    if (!FError.empty())
+        return false;
+    const ssize_t got = ReadUpTo(FFile.Get(), buffer, count);
+    if (got < 0)
+        FError = Failure("Cannot read file", FName, ErrorText(errno)).Error;
+    else if (static_cast<std::size_t>(got) < count)
+        FError = Failure("Cannot read file", FName, "it ended before its full size was read").Error;
+    else
+        FPosition += got;
+    return FError.empty();
+}
+
+void TSequentialFile::ReadAhead(std::size_t count) {
+    if (FError.empty())
+        ::posix_fadvise(FFile.Get(), FPosition, static_cast<off_t>(count), POSIX_FADV_WILLNEED);
+}
+
+bool TSequentialFile::AtEnd() {
+    return FError.empty() && quorvane::AtEnd(FFile.Get());
+}
+
 bool FilesHoldSameBytes(const std::string& first, const std::string& second,
                         const TStopRequested& stopped) {
     TFileDescriptor a(OpenForReading(first)), b(OpenForReading(second));

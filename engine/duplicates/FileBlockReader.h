@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "platform/FileDescriptor.h"
+
 namespace quorvane {
 
 // How reading a whole file ended: Ok(), stopped on request before the end, or a message that
@@ -40,6 +42,36 @@ TFileReadOutcome ReadFileHead(const std::string& fileName, std::span<uint8_t> bu
 // wrong with it.
 bool FilesHoldSameBytes(const std::string& first, const std::string& second,
                         const TStopRequested& stopped = {});
+
+// A regular file opened to be read from its start in pieces, for a caller that reads several
+// files side by side. Its bytes count in FileBytesReadSoFar.
+class TSequentialFile {
+public:
+    // Opens the file; Error() then says whether that failed (the outcomes' texts of
+    // ReadFileBlocks).
+    explicit TSequentialFile(const std::string& fileName);
+    TSequentialFile(const TSequentialFile&) = delete;
+    TSequentialFile& operator=(const TSequentialFile&) = delete;
+
+    const std::string& Error() const { return FError; }
+    // The size when opened.
+    int64_t Size() const { return FSize; }
+    // Fills the buffer with the next `count` bytes; false (with Error() set) when the file ends
+    // before or a read fails.
+    bool ReadNext(uint8_t* buffer, std::size_t count);
+    // Asks the system to start reading the next `count` bytes, so that the disk works while the
+    // caller computes.
+    void ReadAhead(std::size_t count);
+    // Whether the file has no bytes after those read: one that grew meanwhile has.
+    bool AtEnd();
+
+private:
+    std::string FName;
+    TFileDescriptor FFile;
+    std::string FError;
+    int64_t FSize = 0;
+    int64_t FPosition = 0;
+};
 
 // How many bytes these functions have read in this process, on every thread: a front end samples it
 // to show how much content comparison has read.

@@ -13,12 +13,11 @@
 namespace quorvane {
 namespace {
 
-// Beyond four readers a disk gains little, and a spinning one loses to seeking.
-constexpr unsigned MaxReaders = 4;
-
+// One thread per core keeps every core hashing; at least two, so that one hashes while the
+// other waits for the disk.
 unsigned ReaderCount(std::size_t count) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<std::size_t>(count, std::min(cores, MaxReaders)));
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<std::size_t>(count, cores));
 }
 
 } // namespace

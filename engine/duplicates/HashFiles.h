@@ -9,7 +9,7 @@
 
 namespace quorvane {
 
-// Calls `work` with every index below `count`, on a few threads at once (reading several files
+// Calls `work` with every index below `count`, on a thread per core at once (reading several files
 // keeps a fast disk busy and spreads the hashing over the cores); each index is taken by one of
 // them. `stopped` is asked before each index; once it says yes no further index is started, and
 // the call returns when the ones under way are done. A failure thrown by `work` stops the others

@@ -284,6 +284,10 @@ std::unique_ptr<TMessageDigest> TMD4::Create() const {
     return std::make_unique<TMD4>();
 }
 
+std::unique_ptr<TMessageDigest> TMD4::Clone() const {
+    return std::make_unique<TMD4>(*this);
+}
+
 void TMD4::Transform(const uint8_t* blocks, std::size_t count) {
     uint32_t* state = ChainingState();
     for (std::size_t i = 0; i < count; ++i)
@@ -295,6 +299,10 @@ TMD5::TMD5() : TMD4Family(kMd4BlockSize, false, kMd4InitialState, kMd4DigestSize
 
 std::unique_ptr<TMessageDigest> TMD5::Create() const {
     return std::make_unique<TMD5>();
+}
+
+std::unique_ptr<TMessageDigest> TMD5::Clone() const {
+    return std::make_unique<TMD5>(*this);
 }
 
 void TMD5::Transform(const uint8_t* blocks, std::size_t count) {

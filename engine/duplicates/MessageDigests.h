@@ -15,12 +15,14 @@ namespace quorvane {
 // std::logic_error with "Message digest already complete." or "Message digest not complete.".
 class TMessageDigest {
 public:
-    TMessageDigest(const TMessageDigest&) = delete;
     TMessageDigest& operator=(const TMessageDigest&) = delete;
     virtual ~TMessageDigest() = default;
 
     // A fresh digest of the same algorithm.
     virtual std::unique_ptr<TMessageDigest> Create() const = 0;
+    // A digest in this one's present state: fed the same bytes from here, both give the same
+    // digest; fed different bytes, each gives the digest of what it was fed in all.
+    virtual std::unique_ptr<TMessageDigest> Clone() const = 0;
     virtual std::string AlgorithmName() const = 0;
 
     void Update(const void* data, std::size_t count);
@@ -40,6 +42,8 @@ public:
 
 protected:
     TMessageDigest(int blockSize, int digestSize);
+    // For Clone only: copying through the base would slice.
+    TMessageDigest(const TMessageDigest&) = default;
 
     // Processes `count` whole blocks lying one after the other. Implementations compress each
     // block and then call this base, which counts them.
@@ -89,6 +93,7 @@ class TMD4 : public TMD4Family {
 public:
     TMD4();
     std::unique_ptr<TMessageDigest> Create() const override;
+    std::unique_ptr<TMessageDigest> Clone() const override;
     std::string AlgorithmName() const override { return "MD4"; }
 
 protected:
@@ -100,6 +105,7 @@ class TMD5 : public TMD4Family {
 public:
     TMD5();
     std::unique_ptr<TMessageDigest> Create() const override;
+    std::unique_ptr<TMessageDigest> Clone() const override;
     std::string AlgorithmName() const override { return "MD5"; }
 
 protected:

@@ -3,7 +3,7 @@
 // Input: the main file list in any order, a group order and a compare mode. Output: the list in
 // the order of the group order's comparator, and checksums for the files whose keys tie with
 // another file's (only those: a file that is unique by its keys is never read), except that a
-// tied file whose start differs from every other tied file's gets the unmatched mark instead.
+// tied file whose bytes differ from every other tied file's gets the unmatched mark instead.
 // Errors: a file that cannot be read gets the unreadable checksum and sorts like any other; any
 // other failure ends the sort and is kept for the end handler, with every record still in the
 // list. Threading: the whole stage runs on the sort thread, which alone touches the list and

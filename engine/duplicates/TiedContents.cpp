@@ -1,19 +1,27 @@
-// Content comparison of tied files in three passes. First every file's start is read (small
-// files whole, which gives their checksums); files that share size and start with another file of
-// their run form a class, and the others are marked unmatched. Then, in each class, one file is
-// hashed and every other file lacking a checksum is compared with it byte for byte, on a few
-// threads; one that differs is hashed on its own. Last, the files found the same take the
-// checksum of the one they were compared with. Each file is thus read at most twice and hashed
-// at most once, and identical copies are not hashed at all.
+// Content comparison of tied files in three passes.
+// First every file's start is read (small files whole, which gives their checksums); names of one
+// file (hard links) count as one file, read once. Files that share size and start with another
+// file of their run form a class, and the others are marked unmatched.
+// Then the files of each class are read side by side, block by block, from their start: a class
+// splits where their bytes differ, and a file left alone in its class is read no further. Each
+// class hashes the blocks of one of its files as they come, and a class split off goes on from a
+// copy of that digest (all bytes before the split are the same), so every file is read once and
+// every different contents hashed once. Classes are compared on several threads at once.
+// Last, each set of files found the same takes the checksum of its contents. Under CRC-32 two
+// different contents of one run can still share a value: they get different variants.
 
 #include "duplicates/TiedContents.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "duplicates/Checksums.h"
+#include "duplicates/ContentDigest.h"
 #include "duplicates/Crc.h"
 #include "duplicates/FileBlockReader.h"
 #include "duplicates/HashFiles.h"
@@ -21,22 +29,201 @@
 namespace quorvane {
 namespace {
 
+// Side by side, the first block is small (most files that differ do so early), later ones grow
+// so that system calls cost little next to the hashing.
+constexpr std::size_t FirstBlockSize = 64 * 1024;
+constexpr std::size_t LargestBlockSize = 1024 * 1024;
+// What one class's comparison may hold: its files' buffers, and its files open at once. A larger
+// class is compared in batches (each of which hashes its own contents).
+constexpr std::size_t BufferBudget = 2 * 1024 * 1024;
+constexpr std::size_t MostFilesOpen = 32;
+
 bool LacksChecksum(const TFile* file) {
     return !file->Checksum.Known();
 }
 
-// A file of a run that needs reading, with the CRC-32 of its first HeadSize bytes once read.
+// A file of a run that needs reading (one of its names when it has several), with the CRC-32 of
+// its first HeadSize bytes once read.
 struct TMember {
     TFile* File = nullptr;
     uint32_t Head = 0;
+    uint32_t Names = 1; // how many names of the run are this file
     bool HeadRead = false;
+    bool Fresh = false; // lacked a checksum when the comparison began
 };
 
-// One read of the second pass: hash File (Model is null), or compare File with Model.
-struct TContentRead {
-    TFile* File = nullptr;
-    const TFile* Model = nullptr;
-    bool Same = false;
+// Files found to hold the same bytes, and their checksum. Sets of one comparison are known to
+// differ from each other.
+struct TContentSet {
+    std::vector<TFile*> Files;
+    TChecksum Checksum;
+    std::size_t Comparison = 0; // 0: none, the file was hashed alone
+};
+
+// A contents with a CRC-32 value, to be told apart from others with the same value.
+struct TCrcValue {
+    TChecksum Crc; // without its variant
+    TChecksum* Checksum;
+    const TFile* File;
+    std::size_t Comparison;
+    bool Trusted; // a known checksum stands for its file
+};
+
+// One batch of a class to read side by side.
+struct TComparison {
+    std::vector<TMember*> Members;
+    std::size_t Run = 0;
+    // Every file must end with a checksum, even one left alone: a file outside the batch (known,
+    // in another batch, or one that could not be read) may still hold the same bytes.
+    bool MustHash = false;
+    std::vector<TContentSet> Sets;
+};
+
+// Reads one batch side by side, splitting it into classes as the bytes differ.
+class TSideBySide {
+public:
+    TSideBySide(TComparison& comparison, std::size_t id, TCompareMode mode,
+                const std::function<bool()>& stopped)
+        : FComparison(comparison), FId(id), FMode(mode), FStopped(stopped),
+          FSize(static_cast<std::size_t>(comparison.Members[0]->File->Size)) {}
+
+    void Run() {
+        Open();
+        const std::size_t largest = std::min(
+            {FSize, LargestBlockSize,
+             std::max(FirstBlockSize, BufferBudget / std::max<std::size_t>(FOpen.size(), 1))});
+        for (TOpenMember& member : FOpen)
+            member.Buffer = std::make_unique_for_overwrite<uint8_t[]>(largest);
+        std::size_t block = std::min(FirstBlockSize, largest);
+        for (std::size_t done = 0; done < FSize && !FClasses.empty();) {
+            if (FStopped())
+                return;
+            const std::size_t count = std::min(block, FSize - done);
+            ReadBlock(count, std::min(2 * block, largest));
+            SplitClasses(count);
+            done += count;
+            block = std::min(2 * block, largest);
+        }
+        Finish();
+    }
+
+private:
+    struct TOpenMember {
+        TMember* Member;
+        std::unique_ptr<TSequentialFile> File;
+        std::unique_ptr<uint8_t[]> Buffer;
+    };
+    struct TClass {
+        std::vector<TOpenMember*> Members;
+        TContentDigest Digest;
+    };
+
+    void Open() {
+        FOpen.reserve(FComparison.Members.size());
+        for (TMember* member : FComparison.Members) {
+            auto file = std::make_unique<TSequentialFile>(member->File->FullName());
+            if (file->Error().empty() && file->Size() == member->File->Size)
+                FOpen.push_back({member, std::move(file), nullptr});
+            else
+                FFailed.push_back(member);
+        }
+        if (!FFailed.empty())
+            FComparison.MustHash = true;
+        if (FOpen.empty())
+            return;
+        TClass all{{}, TContentDigest(FMode)};
+        for (TOpenMember& member : FOpen)
+            all.Members.push_back(&member);
+        FClasses.push_back(std::move(all));
+    }
+
+    void ReadBlock(std::size_t count, std::size_t next) {
+        for (TClass& c : FClasses) {
+            std::erase_if(c.Members, [&](TOpenMember* member) {
+                if (member->File->ReadNext(member->Buffer.get(), count)) {
+                    member->File->ReadAhead(next);
+                    return false;
+                }
+                FFailed.push_back(member->Member);
+                FComparison.MustHash = true;
+                return true;
+            });
+        }
+        std::erase_if(FClasses, [](const TClass& c) { return c.Members.empty(); });
+    }
+
+    // Splits every class by the block just read, and hashes the block once per class.
+    void SplitClasses(std::size_t count) {
+        std::vector<TClass> next;
+        for (TClass& c : FClasses) {
+            std::vector<TOpenMember*> rest = std::move(c.Members);
+            while (!rest.empty()) {
+                const uint8_t* model = rest[0]->Buffer.get();
+                const auto different =
+                    std::stable_partition(rest.begin(), rest.end(), [&](const TOpenMember* member) {
+                        return std::memcmp(member->Buffer.get(), model, count) == 0;
+                    });
+                std::vector<TOpenMember*> same(rest.begin(), different);
+                rest.erase(rest.begin(), different);
+                // The last part split off takes the digest itself instead of a copy.
+                TClass part{std::move(same),
+                            rest.empty() ? std::move(c.Digest) : TContentDigest(c.Digest)};
+                if (Alone(part))
+                    part.Members[0]->Member->File->Checksum = TChecksum::Unmatched();
+                else
+                    next.push_back(std::move(part));
+            }
+        }
+        for (TClass& c : next)
+            c.Digest.Update(c.Members[0]->Buffer.get(), count);
+        FClasses = std::move(next);
+    }
+
+    bool Alone(const TClass& c) const {
+        return !FComparison.MustHash && c.Members.size() == 1 && c.Members[0]->Member->Names == 1;
+    }
+
+    void Finish() {
+        for (TClass& c : FClasses) {
+            // A file that grew meanwhile is not the same as the others any more.
+            std::erase_if(c.Members, [&](TOpenMember* member) {
+                if (member->File->AtEnd())
+                    return false;
+                FFailed.push_back(member->Member);
+                FComparison.MustHash = true;
+                return true;
+            });
+        }
+        for (TClass& c : FClasses) {
+            if (c.Members.empty())
+                continue;
+            if (Alone(c)) {
+                c.Members[0]->Member->File->Checksum = TChecksum::Unmatched();
+                continue;
+            }
+            TContentSet set{{}, c.Digest.Finish(), FId};
+            for (const TOpenMember* member : c.Members)
+                set.Files.push_back(member->Member->File);
+            FComparison.Sets.push_back(std::move(set));
+        }
+        FOpen.clear(); // closes the files before others are opened
+        // Read alone, a file says what is wrong with it, or what it holds now.
+        for (TMember* member : FFailed) {
+            const TChecksum checksum = FileCheckSum(member->File->FullName(), FMode, FStopped);
+            if (FStopped())
+                return;
+            FComparison.Sets.push_back({{member->File}, checksum, 0});
+        }
+    }
+
+    TComparison& FComparison;
+    const std::size_t FId;
+    const TCompareMode FMode;
+    const std::function<bool()>& FStopped;
+    const std::size_t FSize;
+    std::vector<TOpenMember> FOpen;
+    std::vector<TClass> FClasses;
+    std::vector<TMember*> FFailed;
 };
 
 class TTiedContents {
@@ -45,42 +232,70 @@ public:
         : FMode(mode), FStopped(stopped) {}
 
     void Run(std::span<const TTiedRun> runs) {
-        std::vector<std::size_t> runEnds; // where each run's members end in FMembers
         for (const TTiedRun& run : runs) {
             if (std::none_of(run.begin(), run.end(), LacksChecksum))
                 continue;
-            for (TFile* file : run)
-                FMembers.push_back({file});
-            runEnds.push_back(FMembers.size());
+            TRunState& state = FRuns.emplace_back();
+            state.Files = run;
+            state.MembersBegin = FMembers.size();
+            AddMembers(run);
+            state.MembersEnd = FMembers.size();
         }
         ReadInParallel(
             FMembers.size(), [this](std::size_t i) { ReadStart(FMembers[i]); }, FStopped);
-        if (FStopped())
-            return;
-        std::size_t begin = 0;
-        for (const std::size_t end : runEnds) {
-            PlanRun(std::span(FMembers).subspan(begin, end - begin));
-            begin = end;
+        if (!FStopped()) {
+            for (std::size_t run = 0; run < FRuns.size(); ++run)
+                PlanRun(run);
+            CompareSideBySide();
         }
-        ReadInParallel(
-            FReads.size(), [this](std::size_t i) { ReadContents(FReads[i]); }, FStopped);
-        if (FStopped())
+        if (FStopped()) {
+            ForgetUnsureCrcs();
             return;
-        for (const TContentRead& read : FReads)
-            if (read.Same)
-                TakeModelsChecksum(read);
+        }
+        for (std::size_t run = 0; run < FRuns.size(); ++run) {
+            if (!GiveChecksums(run)) {
+                ForgetUnsureCrcs();
+                return;
+            }
+        }
     }
 
 private:
-    TChecksum CheckSumOf(const TFile& file) const {
-        return FileCheckSum(file.FullName(), FMode, FStopped);
+    struct TRunState {
+        TTiedRun Files;
+        std::size_t MembersBegin = 0, MembersEnd = 0;         // in FMembers
+        std::size_t ComparisonsBegin = 0, ComparisonsEnd = 0; // in FComparisons
+        bool Done = false;                                    // its files have their checksums
+    };
+
+    std::span<TMember> MembersOf(std::size_t run) {
+        return std::span(FMembers).subspan(FRuns[run].MembersBegin,
+                                           FRuns[run].MembersEnd - FRuns[run].MembersBegin);
+    }
+
+    // One member per file: of the names of one file, the one with a known checksum if any.
+    void AddMembers(TTiedRun run) {
+        std::vector<TFile*> files(run.begin(), run.end());
+        std::stable_sort(files.begin(), files.end(), [](const TFile* a, const TFile* b) {
+            return a->LinkId != b->LinkId ? a->LinkId < b->LinkId
+                                          : !LacksChecksum(a) && LacksChecksum(b);
+        });
+        for (std::size_t i = 0; i < files.size();) {
+            std::size_t end = i + 1;
+            if (files[i]->LinkId != 0)
+                while (end < files.size() && files[end]->LinkId == files[i]->LinkId)
+                    ++end;
+            FMembers.push_back(
+                {files[i], 0, static_cast<uint32_t>(end - i), false, LacksChecksum(files[i])});
+            i = end;
+        }
     }
 
     void ReadStart(TMember& member) const {
         TFile& file = *member.File;
         if (file.Size <= static_cast<int64_t>(HeadSize)) {
-            if (LacksChecksum(&file))
-                file.Checksum = CheckSumOf(file);
+            if (member.Fresh)
+                file.Checksum = FileCheckSum(file.FullName(), FMode, FStopped);
             return;
         }
         std::array<uint8_t, HeadSize> start;
@@ -88,15 +303,16 @@ private:
         if (ReadFileHead(file.FullName(), start, count).Ok()) {
             member.Head = ~UpdateCrc32(start.data(), count, 0xFFFFFFFFu);
             member.HeadRead = true;
-        } else if (LacksChecksum(&file)) {
-            file.Checksum = CheckSumOf(file); // says what is wrong with it
+        } else if (member.Fresh) {
+            file.Checksum = FileCheckSum(file.FullName(), FMode, FStopped); // says what is wrong
         }
     }
 
-    // Classes the run's members by size and start, and plans the reads of each class.
-    void PlanRun(std::span<TMember> members) {
-        std::vector<const TMember*> read;
-        for (const TMember& member : members)
+    // Classes the run's members by size and start, and plans the comparisons of each class.
+    void PlanRun(std::size_t run) {
+        FRuns[run].ComparisonsBegin = FComparisons.size();
+        std::vector<TMember*> read;
+        for (TMember& member : MembersOf(run))
             if (member.HeadRead)
                 read.push_back(&member);
         const auto key = [](const TMember* m) { return std::pair(m->File->Size, m->Head); };
@@ -105,46 +321,161 @@ private:
         for (auto first = read.begin(); first != read.end();) {
             const auto last = std::find_if(first, read.end(),
                                            [&](const TMember* m) { return key(m) != key(*first); });
-            PlanClass(std::span(first, last));
+            PlanClass(std::span(first, last), run);
             first = last;
         }
+        FRuns[run].ComparisonsEnd = FComparisons.size();
     }
 
-    void PlanClass(std::span<const TMember* const> members) {
-        if (members.size() == 1) {
-            if (LacksChecksum(members[0]->File))
-                members[0]->File->Checksum = TChecksum::Unmatched();
+    void PlanClass(std::span<TMember* const> members, std::size_t run) {
+        std::vector<TMember*> fresh;
+        for (TMember* member : members)
+            if (member->Fresh)
+                fresh.push_back(member);
+        if (fresh.empty())
+            return;
+        const bool anyKnown = fresh.size() < members.size();
+        if (fresh.size() == 1 && !anyKnown && fresh[0]->Names == 1) {
+            fresh[0]->File->Checksum = TChecksum::Unmatched();
             return;
         }
-        const auto known = std::find_if(members.begin(), members.end(),
-                                        [](const TMember* m) { return !LacksChecksum(m->File); });
-        const TFile* model = known != members.end() ? (*known)->File : members[0]->File;
-        if (known == members.end())
-            FReads.push_back({members[0]->File, nullptr});
-        for (const TMember* member : members)
-            if (member->File != model && LacksChecksum(member->File))
-                FReads.push_back({member->File, model});
+        const std::size_t batches = (fresh.size() + MostFilesOpen - 1) / MostFilesOpen;
+        for (std::size_t b = 0; b < batches; ++b) {
+            // Batches of even sizes: none is left with a single file to hash for nothing.
+            const std::size_t begin = fresh.size() * b / batches;
+            const std::size_t end = fresh.size() * (b + 1) / batches;
+            FComparisons.push_back({std::vector(fresh.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                fresh.begin() + static_cast<std::ptrdiff_t>(end)),
+                                    run,
+                                    anyKnown || batches > 1,
+                                    {}});
+        }
     }
 
-    void ReadContents(TContentRead& read) const {
-        if (read.Model &&
-            FilesHoldSameBytes(read.Model->FullName(), read.File->FullName(), FStopped))
-            read.Same = true;
-        else
-            read.File->Checksum = CheckSumOf(*read.File);
+    void CompareSideBySide() {
+        // The largest first: a large one left for last would keep one thread busy alone.
+        std::vector<std::size_t> order(FComparisons.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto work = [this](std::size_t i) {
+            return static_cast<uint64_t>(FComparisons[i].Members[0]->File->Size) *
+                   FComparisons[i].Members.size();
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return work(a) > work(b); });
+        ReadInParallel(
+            order.size(),
+            [&](std::size_t i) {
+                TSideBySide(FComparisons[order[i]], order[i] + 1, FMode, FStopped).Run();
+            },
+            FStopped);
     }
 
-    void TakeModelsChecksum(const TContentRead& read) const {
-        const TChecksum& model = read.Model->Checksum;
-        // A model that could not be hashed after all says nothing of the copy.
-        read.File->Checksum =
-            model.Known() && !model.IsUnreadable() ? model : CheckSumOf(*read.File);
+    // Gives the checksums found to the files of a run, then to their other names. False when a
+    // stop cut that short.
+    bool GiveChecksums(std::size_t run) {
+        std::vector<TContentSet> sets;
+        for (std::size_t c = FRuns[run].ComparisonsBegin; c < FRuns[run].ComparisonsEnd; ++c)
+            for (TContentSet& set : FComparisons[c].Sets)
+                sets.push_back(std::move(set));
+        if (FMode == cmCrc && !TellCrcCollisionsApart(run, sets))
+            return false;
+        for (const TContentSet& set : sets)
+            for (TFile* file : set.Files)
+                file->Checksum = set.Checksum;
+        FRuns[run].Done = true;
+        std::map<uint32_t, const TFile*> linked; // the name of each file that was read
+        for (const TMember& member : MembersOf(run))
+            if (member.Names > 1)
+                linked.emplace(member.File->LinkId, member.File);
+        if (!linked.empty())
+            for (TFile* file : FRuns[run].Files)
+                if (const auto name = linked.find(file->LinkId);
+                    name != linked.end() && LacksChecksum(file))
+                    file->Checksum = name->second->Checksum;
+        return true;
+    }
+
+    // Contents of a run whose CRC-32 values are equal but whose bytes differ get different
+    // variants; those found the same take one checksum. False when a stop cut that short.
+    bool TellCrcCollisionsApart(std::size_t run, std::vector<TContentSet>& sets) {
+        // Each contents with a value: a set read side by side, or a file hashed alone or known
+        // before (the files of the sets have no checksum yet).
+        std::vector<TCrcValue> values;
+        for (TContentSet& set : sets)
+            if (!set.Checksum.IsUnreadable())
+                values.push_back({set.Checksum.WithCrcVariant(0), &set.Checksum, set.Files[0],
+                                  set.Comparison, false});
+        for (const TMember& member : MembersOf(run)) {
+            TChecksum& checksum = member.File->Checksum;
+            if (checksum.Known() && !checksum.IsUnreadable())
+                values.push_back(
+                    {checksum.WithCrcVariant(0), &checksum, member.File, 0, !member.Fresh});
+        }
+        // By value, trusted ones first, so that the others are checked against them.
+        std::sort(values.begin(), values.end(), [](const TCrcValue& a, const TCrcValue& b) {
+            const int order = a.Crc.CompareNoCase(b.Crc);
+            return order != 0 ? order < 0 : a.Trusted > b.Trusted;
+        });
+        for (auto first = values.begin(); first != values.end();) {
+            const auto last = std::find_if(
+                first, values.end(), [&](const TCrcValue& v) { return !(v.Crc == first->Crc); });
+            if (last - first > 1 && !GiveVariants(std::span(first, last)))
+                return false;
+            first = last;
+        }
+        return true;
+    }
+
+    // One value's contents, trusted ones first: each other one takes the checksum of one found
+    // the same byte for byte, or a variant of its own.
+    bool GiveVariants(std::span<TCrcValue> values) {
+        std::vector<const TCrcValue*> distinct;
+        uint32_t variants = 0;
+        for (TCrcValue& value : values) {
+            const TCrcValue* same = nullptr;
+            for (const TCrcValue* other : distinct) {
+                if (value.Trusted)
+                    break;
+                const bool knownApart =
+                    value.Comparison != 0 && value.Comparison == other->Comparison;
+                if (!knownApart &&
+                    FilesHoldSameBytes(other->File->FullName(), value.File->FullName(), FStopped)) {
+                    same = other;
+                    break;
+                }
+                if (FStopped())
+                    return false;
+            }
+            if (same) {
+                *value.Checksum = *same->Checksum;
+                continue;
+            }
+            if (!value.Trusted && !distinct.empty())
+                *value.Checksum = value.Checksum->WithCrcVariant(variants);
+            variants = std::max(variants, value.Checksum->CrcVariant() + 1);
+            distinct.push_back(&value);
+        }
+        return true;
+    }
+
+    // Under CRC-32, a value not yet told apart from another contents' could join them in a
+    // group: files of runs not finished give theirs up, and are as unread.
+    void ForgetUnsureCrcs() {
+        if (FMode != cmCrc)
+            return;
+        for (std::size_t run = 0; run < FRuns.size(); ++run)
+            if (!FRuns[run].Done)
+                for (const TMember& member : MembersOf(run))
+                    if (member.Fresh && member.File->Checksum.Known())
+                        member.File->Checksum = {};
     }
 
     const TCompareMode FMode;
     const std::function<bool()>& FStopped;
+    std::vector<TRunState> FRuns;
     std::vector<TMember> FMembers;
-    std::vector<TContentRead> FReads;
+    std::vector<TComparison> FComparisons;
 };
 
 } // namespace

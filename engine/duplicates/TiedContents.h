@@ -16,16 +16,23 @@ using TTiedRun = std::span<TFile* const>;
 constexpr std::size_t HeadSize = 4096;
 
 // Gives every file of the runs what ordering its run by content needs, under a compare mode other
-// than cmNone, reading as little as that allows:
+// than cmNone, reading as little as that allows; the groups that equal checksums then make are
+// those that hashing every file would make:
 // - a file of up to HeadSize bytes gets its checksum: reading its start reads all of it;
-// - a larger file that shares its size and its first HeadSize bytes with no other file of its run
-//   can match none of them: it gets the unmatched mark and is read no further;
-// - every other file gets its checksum, but of files found the same byte for byte only one is
-//   hashed and the others take its checksum (comparing bytes costs far less than hashing them).
-// A known checksum is kept and stands for its file's contents; runs whose files all have one are
-// not read. A file that cannot be read gets the unreadable checksum, as from FileCheckSum.
-// Threading: files are read with ReadInParallel; `stopped` as there, and files not reached keep
-// what they had.
+// - a larger file that turns out to share its size and bytes with no other file of its run (by
+//   its start, or by reading it beside the others until they differ) can match none of them: it
+//   gets the unmatched mark and is read no further;
+// - every other file gets its checksum, but each contents is hashed once (in a class of files too
+//   many to read side by side, once per batch), and names of one file (one non-zero LinkId) are
+//   read once and share the result;
+// - under cmCrc, different contents of a run with one CRC-32 value get different variants.
+// A known checksum is kept and stands for its file's contents: its file is not read beyond its
+// start (under cmCrc, a new value equal to it is checked against its bytes). Runs whose files all
+// have one are not read. A file that cannot be read gets the unreadable checksum, as from
+// FileCheckSum.
+// Threading: files are read with ReadInParallel; `stopped` as there, asked before every block.
+// Files not reached keep what they had; under cmCrc, files of runs not finished lose a value not
+// yet told apart from others.
 void GiveTiedFilesChecksums(std::span<const TTiedRun> runs, TCompareMode mode,
                             const std::function<bool()>& stopped);
 

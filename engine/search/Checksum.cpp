@@ -5,12 +5,28 @@
 
 namespace quorvane {
 
-TChecksum TChecksum::FromCrc32(uint32_t crc) {
+TChecksum TChecksum::FromCrc32(uint32_t crc, uint32_t variant) {
     TChecksum checksum;
     checksum.FKind = TKind::Crc32;
     for (int i = 0; i < 4; ++i)
         checksum.FBytes[i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return checksum.WithCrcVariant(variant);
+}
+
+TChecksum TChecksum::WithCrcVariant(uint32_t variant) const {
+    TChecksum checksum = *this;
+    for (int i = 0; i < 4; ++i)
+        checksum.FBytes[CrcVariantOffset + i] = static_cast<uint8_t>(variant >> (24 - 8 * i));
     return checksum;
+}
+
+uint32_t TChecksum::CrcVariant() const {
+    if (FKind != TKind::Crc32)
+        return 0;
+    uint32_t variant = 0;
+    for (int i = 0; i < 4; ++i)
+        variant = variant << 8 | FBytes[CrcVariantOffset + i];
+    return variant;
 }
 
 TChecksum TChecksum::FromDigest(const std::array<uint8_t, 16>& digest) {
@@ -56,7 +72,8 @@ std::string TChecksum::Text() const {
 
 bool operator==(const TChecksum& a, const TChecksum& b) {
     return a.FKind == b.FKind && a.FUnreadable == b.FUnreadable &&
-           std::memcmp(a.FBytes.data(), b.FBytes.data(), a.ByteCount()) == 0;
+           std::memcmp(a.FBytes.data(), b.FBytes.data(), a.ByteCount()) == 0 &&
+           a.CrcVariant() == b.CrcVariant();
 }
 
 int TChecksum::CompareNoCase(const TChecksum& other) const {
@@ -65,6 +82,8 @@ int TChecksum::CompareNoCase(const TChecksum& other) const {
         return c < 0 ? -1 : 1;
     if (mine != theirs)
         return mine < theirs ? -1 : 1;
+    if (const uint32_t a = CrcVariant(), b = other.CrcVariant(); a != b)
+        return a < b ? -1 : 1;
     return static_cast<int>(FUnreadable) - static_cast<int>(other.FUnreadable);
 }
 

@@ -18,6 +18,15 @@ TEST(ChecksumText, TextsByKind) {
     EXPECT_EQ(TChecksum::FromDigest(Digest(0xC4)).Text(), "c40000000000000000000000000000ab");
     EXPECT_EQ(TChecksum::Unreadable().Text(), "FFFFFFFF");
     EXPECT_TRUE(TChecksum::Unreadable().IsUnreadable());
+    EXPECT_EQ(TChecksum::FromCrc32(0x00ABCDEF, 7).Text(), "00ABCDEF");
+    EXPECT_EQ(TChecksum::FromCrc32(0x00ABCDEF, 7).CrcVariant(), 7u);
+    EXPECT_EQ(TChecksum::FromDigest(Digest(0xC4)).CrcVariant(), 0u)
+        << "digest bytes are no variant";
+}
+
+TEST(ChecksumText, CrcValuesOfDifferentVariantsDiffer) {
+    EXPECT_NE(TChecksum::FromCrc32(0x1234, 1), TChecksum::FromCrc32(0x1234));
+    EXPECT_EQ(TChecksum::FromCrc32(0x1234, 1), TChecksum::FromCrc32(0x1234, 1));
 }
 
 TEST(ChecksumText, UnreadableIsNeverTheSameAsARealChecksum) {
@@ -30,6 +39,8 @@ TEST(ChecksumText, OrdersAsTheTextsDoWithoutCase) {
     // Compare as the lower-cased texts would: "0a..." < "c4..." and a prefix first.
     const TChecksum values[] = {TChecksum(),
                                 TChecksum::FromCrc32(0x0A000000),
+                                TChecksum::FromCrc32(0x0A000000, 1),
+                                TChecksum::FromCrc32(0x0A000000, 256),
                                 TChecksum::FromDigest(Digest(0x0A)),
                                 TChecksum::FromDigest(Digest(0xC4)),
                                 TChecksum::FromCrc32(0xFFFFFFFF),

@@ -187,6 +187,23 @@ TEST(MessageDigest, CreateMakesAFreshDigestOfTheSameAlgorithm) {
     }
 }
 
+// A clone taken part-way, with bytes of a half-filled block held back, goes on on its own.
+TEST(MessageDigest, CloneGoesOnFromTheSameStateIndependently) {
+    const std::string message = PatternMessage(300);
+    for (const char* algorithm : {"MD4", "MD5"}) {
+        const auto original = MakeDigest(algorithm);
+        original->Update(message.data(), 100);
+        const std::unique_ptr<TMessageDigest> clone = original->Clone();
+        EXPECT_EQ(typeid(*clone), typeid(*original));
+        original->Update(message.data() + 100, 200);
+        clone->Update("xyz", 3);
+        original->Complete();
+        clone->Complete();
+        EXPECT_EQ(original->HexDigest(), DigestOf(algorithm, message));
+        EXPECT_EQ(clone->HexDigest(), DigestOf(algorithm, message.substr(0, 100) + "xyz"));
+    }
+}
+
 // A pipe delivers the data in short reads; all of it must still be digested.
 TEST(MessageDigest, UpdateFromStreamReadsToTheEndOfAPipe) {
     const std::string message = PatternMessage(20000);
