@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,9 @@ namespace quorvane {
 // An entry holds a file's stamp, a compare mode and the file's checksum under that mode; Find gives
 // the checksum back only for a stamp equal in every field (device, inode, size, modification and
 // change time) and the same mode. A file (device and inode) has one entry per mode: a newer record
-// replaces the older one.
+// replaces the older one. A head entry of the same kind holds the CRC-32 of the file's first
+// HeadSize bytes: it tells a file apart from others of its size without opening it, even one that
+// never needed a checksum.
 //
 // Bounded: every merge with the stored file is a new run. Each entry keeps the run it was last
 // found or recorded in; a merge drops the entries not seen in the last kKeptRuns runs and then,
@@ -35,6 +38,11 @@ public:
     // Keeps a checksum computed from the file's contents (cmCrc, cmMD4 or cmMD5; one of the mode's
     // kind, readable), taken while the file had this stamp. Others are ignored.
     void Record(const TFileStamp& stamp, TCompareMode mode, const TChecksum& checksum);
+    // The CRC-32 of the first HeadSize bytes recorded for the file in this state, if any; marks it
+    // seen.
+    std::optional<uint32_t> FindHead(const TFileStamp& stamp);
+    // Keeps the CRC-32 of a file's first HeadSize bytes, read while the file had this stamp.
+    void RecordHead(const TFileStamp& stamp, uint32_t crc);
     // Something was found or recorded since the last merge.
     bool HasNews() const { return FNews; }
     std::size_t Count();
@@ -44,24 +52,33 @@ public:
     // Makes this the next run over what is stored: the stored entries, except that those found or
     // recorded here since the last merge come from here and count as seen in the new run; entries
     // of this cache not seen since are dropped (the stored file is newer: a clear there stays a
-    // clear). Then applies the bounds.
-    void MergeWithStored(THashCache stored);
+    // clear). Then applies the bounds. `stored` is empty or bytes that Check finds whole; they
+    // are read in place, never decoded into a second set of entries.
+    void MergeWithStored(std::string_view stored);
 
     // The file's bytes: a header (magic, version, last run, entry count, CRC-32 of the body) and
     // fixed-size entries.
     std::string Encode();
-    // None when the bytes are not a whole, undamaged cache file of this version.
+    enum class TStoredState { Whole, Damaged, OtherVersion };
+    // Whether the bytes are a whole, undamaged cache file of this version; OtherVersion for a
+    // whole header of this kind of file with another version.
+    static TStoredState Check(std::string_view bytes);
+    // None when Check does not find the bytes whole.
     static std::optional<THashCache> Decode(std::string_view bytes);
 
 private:
+    // 64 bytes: the checksum as the bytes its text spells (a CRC-32 in the first 4).
     struct TEntry {
         TFileStamp Stamp;
         uint32_t LastSeen = 0;
-        uint8_t Mode = 0;
+        uint8_t Kind = 0;     // the compare mode, or the head kind
         bool Touched = false; // found or recorded since the last merge
-        TChecksum Checksum;
+        std::array<uint8_t, 16> Bytes{};
     };
     static bool KeyLess(const TEntry& a, const TEntry& b);
+    static TEntry EntryAt(const char* in);
+    const TEntry* FindEntry(const TFileStamp& stamp, uint8_t kind);
+    void Add(const TEntry& entry);
     // Sorts the recent records into the entries.
     void Settle();
     void ApplyBounds();

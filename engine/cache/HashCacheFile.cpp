@@ -43,10 +43,11 @@ void THashCacheFile::LoadOnce() {
         return;
     }
     // Without the lock: the file is always replaced whole, never written in place.
-    FCache = ReadStored();
+    if (std::optional<THashCache> stored = THashCache::Decode(ReadStored()))
+        FCache = std::move(*stored);
 }
 
-THashCache THashCacheFile::ReadStored() {
+std::string THashCacheFile::ReadStored() {
     std::optional<std::string> bytes;
     try {
         bytes = ReadFileIfPresent(FFileName);
@@ -56,13 +57,19 @@ THashCache THashCacheFile::ReadStored() {
     }
     if (!bytes)
         return {};
-    std::optional<THashCache> stored = THashCache::Decode(*bytes);
-    if (!stored) {
+    switch (THashCache::Check(*bytes)) {
+    case THashCache::TStoredState::Whole:
+        return std::move(*bytes);
+    case THashCache::TStoredState::OtherVersion:
         FNotes.push_back("The hash cache " + FFileName +
-                         " is damaged: it is ignored and will be rebuilt.");
+                         " was written by another version: it is ignored and will be rebuilt.");
         return {};
+    case THashCache::TStoredState::Damaged:
+        break;
     }
-    return std::move(*stored);
+    FNotes.push_back("The hash cache " + FFileName +
+                     " is damaged: it is ignored and will be rebuilt.");
+    return {};
 }
 
 void THashCacheFile::Save() {

@@ -23,8 +23,9 @@ std::string HashCacheFolder();
 // ever sees a torn file; the merged entries stay in memory for the next use.
 //
 // The cache only saves time, so its failures are never errors of a search: a damaged or truncated
-// file is ignored (and rewritten by the next save), a file that cannot be read or written is left
-// alone, and each case leaves a note naming the file for the front end to show.
+// file, or one of another version, is ignored (and rewritten by the next save), a file that cannot
+// be read or written is left alone, and each case leaves a note naming the file for the front end
+// to show.
 //
 // Thread-safe: every call holds the object's mutex.
 class THashCacheFile {
@@ -53,8 +54,9 @@ public:
 
 private:
     void LoadOnce();
-    // What the file holds now; empty (with a note) when it is damaged or cannot be read.
-    THashCache ReadStored();
+    // What the file holds now, whole; empty (with a note) when it is damaged, of another version
+    // or cannot be read.
+    std::string ReadStored();
 
     std::mutex FMutex;
     const std::string FFolder;

@@ -11,11 +11,32 @@ void TCachedChecksums::Stamp(std::span<TFile* const> files, const std::function<
     FStampedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-    FFiles.assign(files.begin(), files.end());
-    FStamps.assign(files.size(), std::nullopt);
+    FFiles.assign(files.size(), {});
+    for (std::size_t i = 0; i < files.size(); ++i)
+        FFiles[i].File = files[i];
+    std::sort(FFiles.begin(), FFiles.end(),
+              [](const TStamped& a, const TStamped& b) { return a.File < b.File; });
     ReadInParallel(
-        files.size(), [this](std::size_t i) { FStamps[i] = StampOfFile(FFiles[i]->FullName()); },
+        FFiles.size(),
+        [this](std::size_t i) {
+            if (const std::optional<TFileStamp> stamp = StampOfFile(FFiles[i].File->FullName())) {
+                FFiles[i].Stamp = *stamp;
+                FFiles[i].Stamped = true;
+            }
+        },
         stopped);
+}
+
+TCachedChecksums::TStamped* TCachedChecksums::Find(const TFile& file) {
+    const auto found =
+        std::lower_bound(FFiles.begin(), FFiles.end(), &file,
+                         [](const TStamped& stamped, const TFile* f) { return stamped.File < f; });
+    // The stamp's size is the file's now; the record's is what the search saw, which the sort
+    // went by.
+    if (found == FFiles.end() || found->File != &file || !found->Stamped ||
+        found->Stamp.Size != file.Size)
+        return nullptr;
+    return &*found;
 }
 
 void TCachedChecksums::TakeCached(std::span<TFile* const> files,
@@ -25,26 +46,17 @@ void TCachedChecksums::TakeCached(std::span<TFile* const> files,
         if (!file->Checksum.Known())
             lacking.push_back(file);
     Stamp(lacking, stopped);
-    // The files found need no recording: only the others stay.
-    std::size_t kept = 0;
+    lacking = {};
     FCache.Use([&](THashCache& cache) {
-        for (std::size_t i = 0; i < FFiles.size(); ++i) {
-            std::optional<TChecksum> cached;
-            // The stamp's size is the file's now; the record's is what the search saw, which
-            // the sort went by.
-            if (FStamps[i] && FStamps[i]->Size == FFiles[i]->Size)
-                cached = cache.Find(*FStamps[i], FMode);
-            if (cached) {
-                FFiles[i]->Checksum = *cached;
-            } else {
-                FFiles[kept] = FFiles[i];
-                FStamps[kept] = FStamps[i];
-                ++kept;
+        for (TStamped& stamped : FFiles) {
+            if (!stamped.Stamped || stamped.Stamp.Size != stamped.File->Size)
+                continue;
+            if (const std::optional<TChecksum> cached = cache.Find(stamped.Stamp, FMode)) {
+                stamped.File->Checksum = *cached;
+                stamped.Found = true;
             }
         }
     });
-    FFiles.resize(kept);
-    FStamps.resize(kept);
 }
 
 void TCachedChecksums::StampAll(std::span<TFile* const> files,
@@ -52,28 +64,55 @@ void TCachedChecksums::StampAll(std::span<TFile* const> files,
     Stamp(files, stopped);
 }
 
+std::optional<uint32_t> TCachedChecksums::KnownHead(const TFile& file) {
+    const TStamped* stamped = Find(file);
+    if (!stamped)
+        return std::nullopt;
+    std::optional<uint32_t> head;
+    FCache.Use([&](THashCache& cache) { head = cache.FindHead(stamped->Stamp); });
+    return head;
+}
+
+void TCachedChecksums::HeadRead(const TFile& file, uint32_t crc) {
+    if (TStamped* stamped = Find(file)) {
+        stamped->Head = crc;
+        stamped->HeadRead = true;
+    }
+}
+
 void TCachedChecksums::RecordRead(const std::function<bool()>& stopped) {
     {
-        std::vector<std::optional<TFileStamp>> after(FFiles.size());
+        const auto newChecksum = [](const TStamped& stamped) {
+            const TChecksum& checksum = stamped.File->Checksum;
+            return !stamped.Found && checksum.Known() && !checksum.IsUnreadable();
+        };
+        // Stamped again after the reading: what was read is of the contents the stamp stands for
+        // only if nothing moved meanwhile.
+        std::vector<uint8_t> unchanged(FFiles.size(), 0);
         ReadInParallel(
             FFiles.size(),
             [&](std::size_t i) {
-                const TChecksum& checksum = FFiles[i]->Checksum;
-                if (FStamps[i] && checksum.Known() && !checksum.IsUnreadable())
-                    after[i] = StampOfFile(FFiles[i]->FullName());
+                const TStamped& stamped = FFiles[i];
+                if (stamped.Stamped && (newChecksum(stamped) || stamped.HeadRead))
+                    unchanged[i] = StampOfFile(stamped.File->FullName()) == stamped.Stamp;
             },
             stopped);
         const int64_t settledBefore = FStampedAtNs - FCache.SettledAge().count();
         FCache.Use([&](THashCache& cache) {
-            for (std::size_t i = 0; i < FFiles.size(); ++i)
-                if (after[i] && *after[i] == *FStamps[i] &&
-                    std::max(after[i]->ModifiedNs, after[i]->ChangedNs) <= settledBefore)
-                    cache.Record(*FStamps[i], FMode, FFiles[i]->Checksum);
+            for (std::size_t i = 0; i < FFiles.size(); ++i) {
+                const TStamped& stamped = FFiles[i];
+                if (!unchanged[i] ||
+                    std::max(stamped.Stamp.ModifiedNs, stamped.Stamp.ChangedNs) > settledBefore)
+                    continue;
+                if (newChecksum(stamped))
+                    cache.Record(stamped.Stamp, FMode, stamped.File->Checksum);
+                if (stamped.HeadRead)
+                    cache.RecordHead(stamped.Stamp, stamped.Head);
+            }
         });
     }
     // Given back before the save, which needs room of its own for the merge and the file.
     FFiles = {};
-    FStamps = {};
     FCache.Save();
 }
 
