@@ -1,8 +1,10 @@
 #include "cache/HashCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "duplicates/Crc.h"
 #include "platform/HexText.h"
@@ -63,10 +65,6 @@ uint64_t GetLittleEndian(const char* in, int bytes) {
     return value;
 }
 
-uint32_t BodyCrc(std::string_view body) {
-    return ~UpdateCrc32(body.data(), body.size(), 0xFFFFFFFFu);
-}
-
 } // namespace
 
 bool THashCache::KeyLess(const TEntry& a, const TEntry& b) {
@@ -96,6 +94,10 @@ void THashCache::Settle() {
         if (i + 1 == FRecorded.size() || KeyLess(FRecorded[i], FRecorded[i + 1]))
             FRecorded[kept++] = FRecorded[i];
     FRecorded.resize(kept);
+    if (FEntries.empty()) {
+        FEntries = std::exchange(FRecorded, {});
+        return;
+    }
     // One merge into an array of the final size; a record replaces an entry of its key.
     std::vector<TEntry> merged;
     merged.reserve(FEntries.size() + FRecorded.size());
@@ -173,28 +175,34 @@ void THashCache::Clear() {
     FNews = false;
 }
 
-void THashCache::MergeWithStored(std::string_view stored) {
+void THashCache::MergeWithStored(THashCache stored) {
     Settle();
+    stored.Settle();
     // Only what this run found or recorded comes from here, as seen in the new run.
     std::erase_if(FEntries, [](const TEntry& entry) { return !entry.Touched; });
-    const uint32_t storedRun =
-        stored.empty()
-            ? 0
-            : static_cast<uint32_t>(GetLittleEndian(stored.data() + kMagic.size() + 4, 4));
-    const uint32_t run = std::max(FLastRun, storedRun) + 1;
-    const std::string_view body = stored.empty() ? stored : stored.substr(kHeaderSize);
-    std::vector<TEntry> merged;
-    merged.reserve(FEntries.size() + body.size() / kEntrySize);
-    auto ours = FEntries.begin();
-    for (std::size_t at = 0; at < body.size(); at += kEntrySize) {
-        const TEntry theirs = EntryAt(body.data() + at);
-        for (; ours != FEntries.end() && KeyLess(*ours, theirs); ++ours)
-            merged.push_back(*ours);
-        if (ours == FEntries.end() || KeyLess(theirs, *ours))
-            merged.push_back(theirs);
+    const uint32_t run = std::max(FLastRun, stored.FLastRun) + 1;
+    if (!stored.FEntries.empty()) {
+        std::vector<TEntry> merged;
+        merged.reserve(FEntries.size() + stored.FEntries.size());
+        auto ours = FEntries.begin();
+        for (TEntry& theirs : stored.FEntries) {
+            for (; ours != FEntries.end() && KeyLess(*ours, theirs); ++ours)
+                merged.push_back(*ours);
+            if (ours == FEntries.end() || KeyLess(theirs, *ours))
+                merged.push_back(theirs);
+        }
+        merged.insert(merged.end(), ours, FEntries.end());
+        FEntries = std::move(merged);
     }
-    merged.insert(merged.end(), ours, FEntries.end());
-    FEntries = std::move(merged);
+    EndRun(run);
+}
+
+void THashCache::StartNextRun() {
+    Settle();
+    EndRun(FLastRun + 1);
+}
+
+void THashCache::EndRun(uint32_t run) {
     for (TEntry& entry : FEntries) {
         if (entry.Touched)
             entry.LastSeen = run;
@@ -203,6 +211,10 @@ void THashCache::MergeWithStored(std::string_view stored) {
     FLastRun = run;
     FNews = false;
     ApplyBounds();
+}
+
+void THashCache::ReserveRecords(std::size_t count) {
+    FRecorded.reserve(FRecorded.size() + count);
 }
 
 void THashCache::ApplyBounds() {
@@ -233,63 +245,127 @@ void THashCache::ApplyBounds() {
 }
 
 std::string THashCache::Encode() {
+    std::string out;
+    Encode([&out](std::string_view bytes) { out += bytes; });
+    return out;
+}
+
+void THashCache::Encode(const std::function<void(std::string_view)>& write) {
     Settle();
-    // One buffer: the header's place first, filled in once the body's CRC is known.
-    std::string out(kHeaderSize, '\0');
-    out.reserve(kHeaderSize + FEntries.size() * kEntrySize);
+    using TEncoded = std::array<char, kEntrySize>;
+    const auto encoded = [](const TEntry& entry) {
+        TEncoded out;
+        const auto put = [&out](std::size_t at, uint64_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+        };
+        put(0, entry.Stamp.Device, 8);
+        put(8, entry.Stamp.Inode, 8);
+        put(16, static_cast<uint64_t>(entry.Stamp.Size), 8);
+        put(24, static_cast<uint64_t>(entry.Stamp.ModifiedNs), 8);
+        put(32, static_cast<uint64_t>(entry.Stamp.ChangedNs), 8);
+        put(40, entry.LastSeen, 4);
+        out[44] = static_cast<char>(entry.Kind);
+        std::memcpy(out.data() + 45, entry.Bytes.data(), entry.Bytes.size());
+        return out;
+    };
+    // The header holds the body's CRC: the entries are encoded twice rather than kept.
+    uint32_t crc = 0xFFFFFFFFu;
     for (const TEntry& entry : FEntries) {
-        PutLittleEndian(out, entry.Stamp.Device, 8);
-        PutLittleEndian(out, entry.Stamp.Inode, 8);
-        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.Size), 8);
-        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.ModifiedNs), 8);
-        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.ChangedNs), 8);
-        PutLittleEndian(out, entry.LastSeen, 4);
-        out += static_cast<char>(entry.Kind);
-        out.append(reinterpret_cast<const char*>(entry.Bytes.data()), entry.Bytes.size());
+        const TEncoded bytes = encoded(entry);
+        crc = UpdateCrc32(bytes.data(), bytes.size(), crc);
     }
     std::string header(kMagic);
     PutLittleEndian(header, kVersion, 4);
     PutLittleEndian(header, FLastRun, 4);
     PutLittleEndian(header, FEntries.size(), 8);
-    PutLittleEndian(header, BodyCrc(std::string_view(out).substr(kHeaderSize)), 4);
+    PutLittleEndian(header, ~crc, 4);
     PutLittleEndian(header, 0, 4);
-    out.replace(0, kHeaderSize, header);
-    return out;
+    write(header);
+    for (const TEntry& entry : FEntries) {
+        const TEncoded bytes = encoded(entry);
+        write(std::string_view(bytes.data(), bytes.size()));
+    }
 }
 
-THashCache::TStoredState THashCache::Check(std::string_view bytes) {
-    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic)
-        return TStoredState::Damaged;
-    const char* header = bytes.data() + kMagic.size();
-    if (GetLittleEndian(header, 4) != kVersion)
-        return TStoredState::OtherVersion;
-    const uint32_t lastRun = static_cast<uint32_t>(GetLittleEndian(header + 4, 4));
-    const uint64_t count = GetLittleEndian(header + 8, 8);
-    const std::string_view body = bytes.substr(kHeaderSize);
-    if (count > body.size() / kEntrySize || body.size() != count * kEntrySize ||
-        GetLittleEndian(header + 16, 4) != BodyCrc(body))
-        return TStoredState::Damaged;
-    for (std::size_t at = 0; at < body.size(); at += kEntrySize) {
-        const char* in = body.data() + at;
-        if (!IsStoredKind(static_cast<uint8_t>(in[44])) || GetLittleEndian(in + 40, 4) > lastRun)
-            return TStoredState::Damaged;
-        // Written sorted and unique: anything else is not our file.
-        if (at > 0 && !KeyLess(EntryAt(in - kEntrySize), EntryAt(in)))
-            return TStoredState::Damaged;
+void THashCacheReader::Feed(std::string_view piece) {
+    while (!piece.empty() && FState == THashCache::TStoredState::Whole) {
+        const std::size_t whole = FHeaderRead ? kEntrySize : kHeaderSize;
+        if (FPending.empty() && FHeaderRead && piece.size() >= kEntrySize) {
+            // Whole entries straight from the piece.
+            const std::size_t count = piece.size() / kEntrySize * kEntrySize;
+            FCrc = UpdateCrc32(piece.data(), count, FCrc);
+            for (std::size_t at = 0; at < count && FState == THashCache::TStoredState::Whole;
+                 at += kEntrySize)
+                AddEntry(piece.data() + at);
+            piece.remove_prefix(count);
+            continue;
+        }
+        const std::size_t taken = std::min(whole - FPending.size(), piece.size());
+        FPending.append(piece.data(), taken);
+        piece.remove_prefix(taken);
+        if (FPending.size() < whole)
+            continue;
+        if (FHeaderRead) {
+            FCrc = UpdateCrc32(FPending.data(), FPending.size(), FCrc);
+            AddEntry(FPending.data());
+        } else {
+            ReadHeader(FPending.data());
+        }
+        FPending.clear();
     }
-    return TStoredState::Whole;
+}
+
+void THashCacheReader::ReadHeader(const char* header) {
+    FHeaderRead = true;
+    if (std::string_view(header, kMagic.size()) != kMagic) {
+        FState = THashCache::TStoredState::Damaged;
+        return;
+    }
+    header += kMagic.size();
+    if (GetLittleEndian(header, 4) != kVersion) {
+        FState = THashCache::TStoredState::OtherVersion;
+        return;
+    }
+    FCache.FLastRun = static_cast<uint32_t>(GetLittleEndian(header + 4, 4));
+    FCount = GetLittleEndian(header + 8, 8);
+    FBodyCrc = static_cast<uint32_t>(GetLittleEndian(header + 16, 4));
+    // A damaged count must not take room the file cannot fill.
+    if (FSize < kHeaderSize || FCount != (FSize - kHeaderSize) / kEntrySize) {
+        FState = THashCache::TStoredState::Damaged;
+        return;
+    }
+    FCache.FEntries.reserve(FCount);
+}
+
+void THashCacheReader::AddEntry(const char* in) {
+    const THashCache::TEntry entry = THashCache::EntryAt(in);
+    std::vector<THashCache::TEntry>& entries = FCache.FEntries;
+    // Written sorted and unique: anything else is not our file.
+    if (entries.size() == FCount || !IsStoredKind(entry.Kind) || entry.LastSeen > FCache.FLastRun ||
+        (!entries.empty() && !THashCache::KeyLess(entries.back(), entry))) {
+        FState = THashCache::TStoredState::Damaged;
+        return;
+    }
+    entries.push_back(entry);
+}
+
+THashCache::TStoredState THashCacheReader::Finish() {
+    if (FState == THashCache::TStoredState::Whole &&
+        (!FHeaderRead || !FPending.empty() || FCache.FEntries.size() != FCount ||
+         ~FCrc != FBodyCrc))
+        FState = THashCache::TStoredState::Damaged;
+    if (FState != THashCache::TStoredState::Whole)
+        FCache = {};
+    return FState;
 }
 
 std::optional<THashCache> THashCache::Decode(std::string_view bytes) {
-    if (Check(bytes) != TStoredState::Whole)
+    THashCacheReader reader(bytes.size());
+    reader.Feed(bytes);
+    if (reader.Finish() != THashCache::TStoredState::Whole)
         return std::nullopt;
-    THashCache cache;
-    cache.FLastRun = static_cast<uint32_t>(GetLittleEndian(bytes.data() + kMagic.size() + 4, 4));
-    const std::string_view body = bytes.substr(kHeaderSize);
-    cache.FEntries.reserve(body.size() / kEntrySize);
-    for (std::size_t at = 0; at < body.size(); at += kEntrySize)
-        cache.FEntries.push_back(EntryAt(body.data() + at));
-    return cache;
+    return reader.Take();
 }
 
 } // namespace quorvane

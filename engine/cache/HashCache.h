@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,21 +53,25 @@ public:
     // Makes this the next run over what is stored: the stored entries, except that those found or
     // recorded here since the last merge come from here and count as seen in the new run; entries
     // of this cache not seen since are dropped (the stored file is newer: a clear there stays a
-    // clear). Then applies the bounds. `stored` is empty or bytes that Check finds whole; they
-    // are read in place, never decoded into a second set of entries.
-    void MergeWithStored(std::string_view stored);
+    // clear). Then applies the bounds.
+    void MergeWithStored(THashCache stored);
+    // The same when the stored file holds just what these entries held after the last merge or
+    // were read from (nothing else saved since): no need to read it again.
+    void StartNextRun();
+    // Room for that many records to come, so that recording does not grow the space by doubling.
+    void ReserveRecords(std::size_t count);
 
     // The file's bytes: a header (magic, version, last run, entry count, CRC-32 of the body) and
     // fixed-size entries.
     std::string Encode();
+    // The same bytes handed to `write` piece by piece, without a copy of them all at once.
+    void Encode(const std::function<void(std::string_view)>& write);
     enum class TStoredState { Whole, Damaged, OtherVersion };
-    // Whether the bytes are a whole, undamaged cache file of this version; OtherVersion for a
-    // whole header of this kind of file with another version.
-    static TStoredState Check(std::string_view bytes);
-    // None when Check does not find the bytes whole.
+    // None when the bytes are not a whole, undamaged cache file of this version.
     static std::optional<THashCache> Decode(std::string_view bytes);
 
 private:
+    friend class THashCacheReader;
     // 64 bytes: the checksum as the bytes its text spells (a CRC-32 in the first 4).
     struct TEntry {
         TFileStamp Stamp;
@@ -81,12 +86,40 @@ private:
     void Add(const TEntry& entry);
     // Sorts the recent records into the entries.
     void Settle();
+    // Marks the entries found or recorded as seen in the new run, then applies the bounds.
+    void EndRun(uint32_t run);
     void ApplyBounds();
 
     std::vector<TEntry> FEntries; // sorted by device, inode, mode; one per key
     std::vector<TEntry> FRecorded;
     uint32_t FLastRun = 0;
     bool FNews = false;
+};
+
+// Reads a cache file's bytes handed over in pieces of any size, without a copy of them all.
+class THashCacheReader {
+public:
+    // `size`: the file's, so that the entries take their room once.
+    explicit THashCacheReader(uint64_t size) : FSize(size) {}
+    void Feed(std::string_view piece);
+    // After the last piece: whether the bytes were a whole, undamaged cache file of this
+    // version (OtherVersion for a whole header of this kind of file with another version).
+    THashCache::TStoredState Finish();
+    // After Finish found them whole: the entries.
+    THashCache Take() { return std::move(FCache); }
+
+private:
+    void ReadHeader(const char* header);
+    void AddEntry(const char* in);
+
+    const uint64_t FSize;
+    std::string FPending; // the header, or an entry, not yet whole
+    bool FHeaderRead = false;
+    THashCache::TStoredState FState = THashCache::TStoredState::Whole;
+    uint64_t FCount = 0;
+    uint32_t FBodyCrc = 0; // as the header says
+    uint32_t FCrc = 0xFFFFFFFFu;
+    THashCache FCache;
 };
 
 } // namespace quorvane

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cache/HashCache.h"
+#include "platform/FileStamp.h"
 
 namespace quorvane {
 
@@ -18,8 +20,8 @@ std::string HashCacheFolder();
 // FOLDER/hashes.lock beside it.
 //
 // The file is read at first use and kept in memory. Each Save takes the lock, reads the file again
-// (another program may have saved meanwhile), merges (THashCache::MergeWithStored), and replaces
-// the file atomically, so that two programs saving at once lose neither's entries and no reader
+// if another program saved meanwhile, merges (THashCache::MergeWithStored), and replaces the file
+// atomically, so that two programs saving at once lose neither's entries and no reader
 // ever sees a torn file; the merged entries stay in memory for the next use.
 //
 // The cache only saves time, so its failures are never errors of a search: a damaged or truncated
@@ -54,9 +56,11 @@ public:
 
 private:
     void LoadOnce();
-    // What the file holds now, whole; empty (with a note) when it is damaged, of another version
-    // or cannot be read.
-    std::string ReadStored();
+    // Writes the entries over the file, and notes its stamp. The caller holds the lock file.
+    void WriteFile();
+    // What the file holds now; empty (with a note) when it is damaged, of another version or
+    // cannot be read.
+    THashCache ReadStored();
 
     std::mutex FMutex;
     const std::string FFolder;
@@ -64,6 +68,9 @@ private:
     const std::string FLockName;
     const std::chrono::nanoseconds FSettledAge;
     THashCache FCache;
+    // The file's stamp when FCache was read from it or written to it: while it stays, a save
+    // need not read the file again.
+    std::optional<TFileStamp> FStoredStamp;
     bool FLoaded = false;
     std::vector<std::string> FNotes;
 };

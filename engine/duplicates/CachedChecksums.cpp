@@ -98,11 +98,19 @@ void TCachedChecksums::RecordRead(const std::function<bool()>& stopped) {
             },
             stopped);
         const int64_t settledBefore = FStampedAtNs - FCache.SettledAge().count();
+        std::size_t records = 0;
+        for (std::size_t i = 0; i < FFiles.size(); ++i) {
+            const TStamped& stamped = FFiles[i];
+            unchanged[i] = unchanged[i] && std::max(stamped.Stamp.ModifiedNs,
+                                                    stamped.Stamp.ChangedNs) <= settledBefore;
+            if (unchanged[i])
+                records += (newChecksum(stamped) ? 1 : 0) + (stamped.HeadRead ? 1 : 0);
+        }
         FCache.Use([&](THashCache& cache) {
+            cache.ReserveRecords(records);
             for (std::size_t i = 0; i < FFiles.size(); ++i) {
                 const TStamped& stamped = FFiles[i];
-                if (!unchanged[i] ||
-                    std::max(stamped.Stamp.ModifiedNs, stamped.Stamp.ChangedNs) > settledBefore)
+                if (!unchanged[i])
                     continue;
                 if (newChecksum(stamped))
                     cache.Record(stamped.Stamp, FMode, stamped.File->Checksum);

@@ -344,7 +344,7 @@ TEST(HashCache, DropsEntriesNotSeenForTheKeptNumberOfRuns) {
         ASSERT_TRUE(program.Find(Stamp(2), cmMD5));
         // Still there through the run before it would be dropped.
         EXPECT_EQ(program.Count(), 2u) << "run " << run;
-        program.MergeWithStored(stored.Encode());
+        program.MergeWithStored(*THashCache::Decode(stored.Encode()));
         stored = std::move(program);
     }
     EXPECT_EQ(stored.Count(), 1u);
