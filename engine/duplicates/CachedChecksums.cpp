@@ -16,12 +16,39 @@ void TCachedChecksums::Stamp(std::span<TFile* const> files, const std::function<
         FFiles[i].File = files[i];
     std::sort(FFiles.begin(), FFiles.end(),
               [](const TStamped& a, const TStamped& b) { return a.File < b.File; });
+    StampByFolder([](const TStamped&) { return true; },
+                  [](TStamped& file, std::optional<TFileStamp> stamp) {
+                      if (stamp) {
+                          file.Stamp = *stamp;
+                          file.Stamped = true;
+                      }
+                  },
+                  stopped);
+}
+
+void TCachedChecksums::StampByFolder(
+    const std::function<bool(const TStamped&)>& wanted,
+    const std::function<void(TStamped&, std::optional<TFileStamp>)>& stamped,
+    const std::function<bool()>& stopped) {
+    std::vector<uint32_t> order;
+    for (std::size_t i = 0; i < FFiles.size(); ++i)
+        if (wanted(FFiles[i]))
+            order.push_back(static_cast<uint32_t>(i));
+    const auto folder = [this](uint32_t i) { return FFiles[i].File->SharedPath().get(); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return folder(a) < folder(b); });
+    std::vector<std::size_t> starts; // of each folder's files in `order`
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (i == 0 || folder(order[i]) != folder(order[i - 1]))
+            starts.push_back(i);
+    starts.push_back(order.size());
     ReadInParallel(
-        FFiles.size(),
-        [this](std::size_t i) {
-            if (const std::optional<TFileStamp> stamp = StampOfFile(FFiles[i].File->FullName())) {
-                FFiles[i].Stamp = *stamp;
-                FFiles[i].Stamped = true;
+        starts.size() - 1,
+        [&](std::size_t g) {
+            const TFolderStamper stamper(FFiles[order[starts[g]]].File->Path());
+            for (std::size_t i = starts[g]; i < starts[g + 1]; ++i) {
+                TStamped& file = FFiles[order[i]];
+                stamped(file, stamper.Stamp(file.File->Name));
             }
         },
         stopped);
@@ -89,12 +116,12 @@ void TCachedChecksums::RecordRead(const std::function<bool()>& stopped) {
         // Stamped again after the reading: what was read is of the contents the stamp stands for
         // only if nothing moved meanwhile.
         std::vector<uint8_t> unchanged(FFiles.size(), 0);
-        ReadInParallel(
-            FFiles.size(),
-            [&](std::size_t i) {
-                const TStamped& stamped = FFiles[i];
-                if (stamped.Stamped && (newChecksum(stamped) || stamped.HeadRead))
-                    unchanged[i] = StampOfFile(stamped.File->FullName()) == stamped.Stamp;
+        StampByFolder(
+            [&](const TStamped& file) {
+                return file.Stamped && (newChecksum(file) || file.HeadRead);
+            },
+            [&](TStamped& file, std::optional<TFileStamp> stamp) {
+                unchanged[static_cast<std::size_t>(&file - FFiles.data())] = stamp == file.Stamp;
             },
             stopped);
         const int64_t settledBefore = FStampedAtNs - FCache.SettledAge().count();

@@ -48,6 +48,11 @@ private:
         bool HeadRead = false; // Head was read from the file
     };
     void Stamp(std::span<TFile* const> files, const std::function<bool()>& stopped);
+    // Calls `stamped` with each file's stamp now (those `wanted`), stamping the files of one folder
+    // together from the folder.
+    void StampByFolder(const std::function<bool(const TStamped&)>& wanted,
+                       const std::function<void(TStamped&, std::optional<TFileStamp>)>& stamped,
+                       const std::function<bool()>& stopped);
     TStamped* Find(const TFile& file);
 
     THashCacheFile& FCache;
