@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "duplicates/Crc.h"
 #include "platform/HexText.h"
@@ -12,10 +13,13 @@ namespace quorvane {
 namespace {
 
 constexpr std::string_view kMagic = "QVHCACHE";
-constexpr uint32_t kVersion = 1;
+// 2: head entries.
+constexpr uint32_t kVersion = 2;
+// The kind of a head entry, apart from every compare mode.
+constexpr uint8_t kHeadKind = 0x10;
 // Magic, version, last run, entry count, body CRC-32, and 4 bytes kept zero.
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 4 + 4;
-// Device, inode, size, modification and change time, last run seen, mode, 16 checksum bytes.
+// Device, inode, size, modification and change time, last run seen, kind, 16 checksum bytes.
 constexpr std::size_t kEntrySize = 5 * 8 + 4 + 1 + 16;
 
 bool IsCachedMode(TCompareMode mode) {
@@ -39,6 +43,10 @@ TChecksum ChecksumFromBytes(TCompareMode mode, const std::array<uint8_t, 16>& by
     return TChecksum::FromDigest(bytes);
 }
 
+bool IsStoredKind(uint8_t kind) {
+    return kind == kHeadKind || IsCachedMode(static_cast<TCompareMode>(kind));
+}
+
 bool FitsMode(const TChecksum& checksum, TCompareMode mode) {
     if (!checksum.Known() || checksum.IsUnreadable())
         return false;
@@ -57,55 +65,101 @@ uint64_t GetLittleEndian(const char* in, int bytes) {
     return value;
 }
 
-uint32_t BodyCrc(std::string_view body) {
-    return ~UpdateCrc32(body.data(), body.size(), 0xFFFFFFFFu);
-}
-
 } // namespace
 
 bool THashCache::KeyLess(const TEntry& a, const TEntry& b) {
-    return std::tie(a.Stamp.Device, a.Stamp.Inode, a.Mode) <
-           std::tie(b.Stamp.Device, b.Stamp.Inode, b.Mode);
+    return std::tie(a.Stamp.Device, a.Stamp.Inode, a.Kind) <
+           std::tie(b.Stamp.Device, b.Stamp.Inode, b.Kind);
+}
+
+THashCache::TEntry THashCache::EntryAt(const char* in) {
+    TEntry entry;
+    entry.Stamp = {GetLittleEndian(in, 8), GetLittleEndian(in + 8, 8),
+                   static_cast<int64_t>(GetLittleEndian(in + 16, 8)),
+                   static_cast<int64_t>(GetLittleEndian(in + 24, 8)),
+                   static_cast<int64_t>(GetLittleEndian(in + 32, 8))};
+    entry.LastSeen = static_cast<uint32_t>(GetLittleEndian(in + 40, 4));
+    entry.Kind = static_cast<uint8_t>(in[44]);
+    std::memcpy(entry.Bytes.data(), in + 45, entry.Bytes.size());
+    return entry;
 }
 
 void THashCache::Settle() {
     if (FRecorded.empty())
         return;
-    // The records go after the entries, in the order they came: after a stable sort the last of
-    // each key is the newest, and is the one kept, in place.
-    std::vector<TEntry> all = std::move(FEntries);
-    all.reserve(all.size() + FRecorded.size());
-    all.insert(all.end(), FRecorded.begin(), FRecorded.end());
-    FRecorded = {};
-    std::stable_sort(all.begin(), all.end(), KeyLess);
+    // The newest record of a key is the last: after a stable sort, keep the last of each key.
+    std::stable_sort(FRecorded.begin(), FRecorded.end(), KeyLess);
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (i + 1 == all.size() || KeyLess(all[i], all[i + 1]))
-            all[kept++] = all[i];
-    all.resize(kept);
-    FEntries = std::move(all);
+    for (std::size_t i = 0; i < FRecorded.size(); ++i)
+        if (i + 1 == FRecorded.size() || KeyLess(FRecorded[i], FRecorded[i + 1]))
+            FRecorded[kept++] = FRecorded[i];
+    FRecorded.resize(kept);
+    if (FEntries.empty()) {
+        FEntries = std::exchange(FRecorded, {});
+        return;
+    }
+    // One merge into an array of the final size; a record replaces an entry of its key.
+    std::vector<TEntry> merged;
+    merged.reserve(FEntries.size() + FRecorded.size());
+    auto entry = FEntries.begin();
+    for (const TEntry& record : FRecorded) {
+        for (; entry != FEntries.end() && KeyLess(*entry, record); ++entry)
+            merged.push_back(*entry);
+        if (entry != FEntries.end() && !KeyLess(record, *entry))
+            ++entry;
+        merged.push_back(record);
+    }
+    merged.insert(merged.end(), entry, FEntries.end());
+    FRecorded = {};
+    FEntries = std::move(merged);
+}
+
+const THashCache::TEntry* THashCache::FindEntry(const TFileStamp& stamp, uint8_t kind) {
+    Settle();
+    TEntry probe;
+    probe.Stamp = stamp;
+    probe.Kind = kind;
+    const auto found = std::lower_bound(FEntries.begin(), FEntries.end(), probe, KeyLess);
+    if (found == FEntries.end() || KeyLess(probe, *found) || !(found->Stamp == stamp))
+        return nullptr;
+    found->Touched = true;
+    FNews = true;
+    return &*found;
+}
+
+void THashCache::Add(const TEntry& entry) {
+    FRecorded.push_back(entry);
+    FNews = true;
 }
 
 std::optional<TChecksum> THashCache::Find(const TFileStamp& stamp, TCompareMode mode) {
     if (!IsCachedMode(mode))
         return std::nullopt;
-    Settle();
-    TEntry probe;
-    probe.Stamp = stamp;
-    probe.Mode = static_cast<uint8_t>(mode);
-    const auto found = std::lower_bound(FEntries.begin(), FEntries.end(), probe, KeyLess);
-    if (found == FEntries.end() || KeyLess(probe, *found) || !(found->Stamp == stamp))
+    const TEntry* entry = FindEntry(stamp, static_cast<uint8_t>(mode));
+    if (!entry)
         return std::nullopt;
-    found->Touched = true;
-    FNews = true;
-    return found->Checksum;
+    return ChecksumFromBytes(mode, entry->Bytes);
 }
 
 void THashCache::Record(const TFileStamp& stamp, TCompareMode mode, const TChecksum& checksum) {
     if (!IsCachedMode(mode) || !FitsMode(checksum, mode))
         return;
-    FRecorded.push_back({stamp, 0, static_cast<uint8_t>(mode), true, checksum});
-    FNews = true;
+    Add({stamp, 0, static_cast<uint8_t>(mode), true, ChecksumBytes(checksum)});
+}
+
+std::optional<uint32_t> THashCache::FindHead(const TFileStamp& stamp) {
+    const TEntry* entry = FindEntry(stamp, kHeadKind);
+    if (!entry)
+        return std::nullopt;
+    return static_cast<uint32_t>(
+        GetLittleEndian(reinterpret_cast<const char*>(entry->Bytes.data()), 4));
+}
+
+void THashCache::RecordHead(const TFileStamp& stamp, uint32_t crc) {
+    TEntry entry{stamp, 0, kHeadKind, true, {}};
+    for (int i = 0; i < 4; ++i)
+        entry.Bytes[static_cast<std::size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i) & 0xFF);
+    Add(entry);
 }
 
 std::size_t THashCache::Count() {
@@ -117,28 +171,50 @@ void THashCache::Clear() {
     FEntries.clear();
     FEntries.shrink_to_fit();
     FRecorded.clear();
+    FRecorded.shrink_to_fit();
     FNews = false;
 }
 
 void THashCache::MergeWithStored(THashCache stored) {
     Settle();
+    stored.Settle();
+    // Only what this run found or recorded comes from here, as seen in the new run.
+    std::erase_if(FEntries, [](const TEntry& entry) { return !entry.Touched; });
     const uint32_t run = std::max(FLastRun, stored.FLastRun) + 1;
-    std::vector<TEntry> touched;
-    for (TEntry& entry : FEntries)
-        if (entry.Touched)
-            touched.push_back(entry);
-    FEntries = std::move(stored.FEntries);
-    for (TEntry& entry : FEntries)
-        entry.Touched = false;
-    for (TEntry& entry : touched)
-        entry.LastSeen = run;
-    FRecorded = std::move(touched);
+    if (!stored.FEntries.empty()) {
+        std::vector<TEntry> merged;
+        merged.reserve(FEntries.size() + stored.FEntries.size());
+        auto ours = FEntries.begin();
+        for (TEntry& theirs : stored.FEntries) {
+            for (; ours != FEntries.end() && KeyLess(*ours, theirs); ++ours)
+                merged.push_back(*ours);
+            if (ours == FEntries.end() || KeyLess(theirs, *ours))
+                merged.push_back(theirs);
+        }
+        merged.insert(merged.end(), ours, FEntries.end());
+        FEntries = std::move(merged);
+    }
+    EndRun(run);
+}
+
+void THashCache::StartNextRun() {
     Settle();
-    for (TEntry& entry : FEntries)
+    EndRun(FLastRun + 1);
+}
+
+void THashCache::EndRun(uint32_t run) {
+    for (TEntry& entry : FEntries) {
+        if (entry.Touched)
+            entry.LastSeen = run;
         entry.Touched = false;
+    }
     FLastRun = run;
     FNews = false;
     ApplyBounds();
+}
+
+void THashCache::ReserveRecords(std::size_t count) {
+    FRecorded.reserve(FRecorded.size() + count);
 }
 
 void THashCache::ApplyBounds() {
@@ -169,63 +245,127 @@ void THashCache::ApplyBounds() {
 }
 
 std::string THashCache::Encode() {
+    std::string out;
+    Encode([&out](std::string_view bytes) { out += bytes; });
+    return out;
+}
+
+void THashCache::Encode(const std::function<void(std::string_view)>& write) {
     Settle();
-    // One buffer: the header's place first, filled in once the body's CRC is known.
-    std::string out(kHeaderSize, '\0');
-    out.reserve(kHeaderSize + FEntries.size() * kEntrySize);
+    using TEncoded = std::array<char, kEntrySize>;
+    const auto encoded = [](const TEntry& entry) {
+        TEncoded out;
+        const auto put = [&out](std::size_t at, uint64_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+        };
+        put(0, entry.Stamp.Device, 8);
+        put(8, entry.Stamp.Inode, 8);
+        put(16, static_cast<uint64_t>(entry.Stamp.Size), 8);
+        put(24, static_cast<uint64_t>(entry.Stamp.ModifiedNs), 8);
+        put(32, static_cast<uint64_t>(entry.Stamp.ChangedNs), 8);
+        put(40, entry.LastSeen, 4);
+        out[44] = static_cast<char>(entry.Kind);
+        std::memcpy(out.data() + 45, entry.Bytes.data(), entry.Bytes.size());
+        return out;
+    };
+    // The header holds the body's CRC: the entries are encoded twice rather than kept.
+    uint32_t crc = 0xFFFFFFFFu;
     for (const TEntry& entry : FEntries) {
-        PutLittleEndian(out, entry.Stamp.Device, 8);
-        PutLittleEndian(out, entry.Stamp.Inode, 8);
-        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.Size), 8);
-        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.ModifiedNs), 8);
-        PutLittleEndian(out, static_cast<uint64_t>(entry.Stamp.ChangedNs), 8);
-        PutLittleEndian(out, entry.LastSeen, 4);
-        out += static_cast<char>(entry.Mode);
-        const std::array<uint8_t, 16> bytes = ChecksumBytes(entry.Checksum);
-        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const TEncoded bytes = encoded(entry);
+        crc = UpdateCrc32(bytes.data(), bytes.size(), crc);
     }
     std::string header(kMagic);
     PutLittleEndian(header, kVersion, 4);
     PutLittleEndian(header, FLastRun, 4);
     PutLittleEndian(header, FEntries.size(), 8);
-    PutLittleEndian(header, BodyCrc(std::string_view(out).substr(kHeaderSize)), 4);
+    PutLittleEndian(header, ~crc, 4);
     PutLittleEndian(header, 0, 4);
-    out.replace(0, kHeaderSize, header);
-    return out;
+    write(header);
+    for (const TEntry& entry : FEntries) {
+        const TEncoded bytes = encoded(entry);
+        write(std::string_view(bytes.data(), bytes.size()));
+    }
+}
+
+void THashCacheReader::Feed(std::string_view piece) {
+    while (!piece.empty() && FState == THashCache::TStoredState::Whole) {
+        const std::size_t whole = FHeaderRead ? kEntrySize : kHeaderSize;
+        if (FPending.empty() && FHeaderRead && piece.size() >= kEntrySize) {
+            // Whole entries straight from the piece.
+            const std::size_t count = piece.size() / kEntrySize * kEntrySize;
+            FCrc = UpdateCrc32(piece.data(), count, FCrc);
+            for (std::size_t at = 0; at < count && FState == THashCache::TStoredState::Whole;
+                 at += kEntrySize)
+                AddEntry(piece.data() + at);
+            piece.remove_prefix(count);
+            continue;
+        }
+        const std::size_t taken = std::min(whole - FPending.size(), piece.size());
+        FPending.append(piece.data(), taken);
+        piece.remove_prefix(taken);
+        if (FPending.size() < whole)
+            continue;
+        if (FHeaderRead) {
+            FCrc = UpdateCrc32(FPending.data(), FPending.size(), FCrc);
+            AddEntry(FPending.data());
+        } else {
+            ReadHeader(FPending.data());
+        }
+        FPending.clear();
+    }
+}
+
+void THashCacheReader::ReadHeader(const char* header) {
+    FHeaderRead = true;
+    if (std::string_view(header, kMagic.size()) != kMagic) {
+        FState = THashCache::TStoredState::Damaged;
+        return;
+    }
+    header += kMagic.size();
+    if (GetLittleEndian(header, 4) != kVersion) {
+        FState = THashCache::TStoredState::OtherVersion;
+        return;
+    }
+    FCache.FLastRun = static_cast<uint32_t>(GetLittleEndian(header + 4, 4));
+    FCount = GetLittleEndian(header + 8, 8);
+    FBodyCrc = static_cast<uint32_t>(GetLittleEndian(header + 16, 4));
+    // A damaged count must not take room the file cannot fill.
+    if (FSize < kHeaderSize || FCount != (FSize - kHeaderSize) / kEntrySize) {
+        FState = THashCache::TStoredState::Damaged;
+        return;
+    }
+    FCache.FEntries.reserve(FCount);
+}
+
+void THashCacheReader::AddEntry(const char* in) {
+    const THashCache::TEntry entry = THashCache::EntryAt(in);
+    std::vector<THashCache::TEntry>& entries = FCache.FEntries;
+    // Written sorted and unique: anything else is not our file.
+    if (entries.size() == FCount || !IsStoredKind(entry.Kind) || entry.LastSeen > FCache.FLastRun ||
+        (!entries.empty() && !THashCache::KeyLess(entries.back(), entry))) {
+        FState = THashCache::TStoredState::Damaged;
+        return;
+    }
+    entries.push_back(entry);
+}
+
+THashCache::TStoredState THashCacheReader::Finish() {
+    if (FState == THashCache::TStoredState::Whole &&
+        (!FHeaderRead || !FPending.empty() || FCache.FEntries.size() != FCount ||
+         ~FCrc != FBodyCrc))
+        FState = THashCache::TStoredState::Damaged;
+    if (FState != THashCache::TStoredState::Whole)
+        FCache = {};
+    return FState;
 }
 
 std::optional<THashCache> THashCache::Decode(std::string_view bytes) {
-    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic)
+    THashCacheReader reader(bytes.size());
+    reader.Feed(bytes);
+    if (reader.Finish() != THashCache::TStoredState::Whole)
         return std::nullopt;
-    const char* header = bytes.data() + kMagic.size();
-    if (GetLittleEndian(header, 4) != kVersion)
-        return std::nullopt;
-    const uint64_t count = GetLittleEndian(header + 8, 8);
-    const std::string_view body = bytes.substr(kHeaderSize);
-    if (count > body.size() / kEntrySize || body.size() != count * kEntrySize ||
-        GetLittleEndian(header + 16, 4) != BodyCrc(body))
-        return std::nullopt;
-    THashCache cache;
-    cache.FLastRun = static_cast<uint32_t>(GetLittleEndian(header + 4, 4));
-    cache.FEntries.reserve(count);
-    for (const char* in = body.data(); in < body.data() + body.size(); in += kEntrySize) {
-        TEntry entry;
-        entry.Stamp = {GetLittleEndian(in, 8), GetLittleEndian(in + 8, 8),
-                       static_cast<int64_t>(GetLittleEndian(in + 16, 8)),
-                       static_cast<int64_t>(GetLittleEndian(in + 24, 8)),
-                       static_cast<int64_t>(GetLittleEndian(in + 32, 8))};
-        entry.LastSeen = static_cast<uint32_t>(GetLittleEndian(in + 40, 4));
-        entry.Mode = static_cast<uint8_t>(in[44]);
-        if (!IsCachedMode(static_cast<TCompareMode>(entry.Mode)) || entry.LastSeen > cache.FLastRun)
-            return std::nullopt;
-        std::array<uint8_t, 16> checksum;
-        std::memcpy(checksum.data(), in + 45, checksum.size());
-        entry.Checksum = ChecksumFromBytes(static_cast<TCompareMode>(entry.Mode), checksum);
-        if (!cache.FEntries.empty() && !KeyLess(cache.FEntries.back(), entry))
-            return std::nullopt; // written sorted and unique: anything else is not our file
-        cache.FEntries.push_back(entry);
-    }
-    return cache;
+    return reader.Take();
 }
 
 } // namespace quorvane

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/FileLock.h"
 #include "platform/MakeFolders.h"
 
@@ -43,26 +44,42 @@ void THashCacheFile::LoadOnce() {
         return;
     }
     // Without the lock: the file is always replaced whole, never written in place.
+    // Stamped before it is read: a file replaced in between then looks changed at the save.
+    FStoredStamp = StampOfFile(FFileName);
     FCache = ReadStored();
 }
 
 THashCache THashCacheFile::ReadStored() {
-    std::optional<std::string> bytes;
+    // In pieces: the file need not be held whole beside its entries.
+    uint64_t size = 0;
+    std::optional<THashCacheReader> reader;
     try {
-        bytes = ReadFileIfPresent(FFileName);
+        const bool present = ReadFilePiecesIfPresent(FFileName, size, [&](std::string_view piece) {
+            if (!reader)
+                reader.emplace(size);
+            reader->Feed(piece);
+        });
+        if (!present)
+            return {};
     } catch (const std::exception& error) {
         FNotes.push_back(std::string("The hash cache is not used: ") + error.what());
         return {};
     }
-    if (!bytes)
-        return {};
-    std::optional<THashCache> stored = THashCache::Decode(*bytes);
-    if (!stored) {
+    if (!reader)
+        reader.emplace(size); // an empty file
+    switch (reader->Finish()) {
+    case THashCache::TStoredState::Whole:
+        return reader->Take();
+    case THashCache::TStoredState::OtherVersion:
         FNotes.push_back("The hash cache " + FFileName +
-                         " is damaged: it is ignored and will be rebuilt.");
+                         " was written by another version: it is ignored and will be rebuilt.");
         return {};
+    case THashCache::TStoredState::Damaged:
+        break;
     }
-    return std::move(*stored);
+    FNotes.push_back("The hash cache " + FFileName +
+                     " is damaged: it is ignored and will be rebuilt.");
+    return {};
 }
 
 void THashCacheFile::Save() {
@@ -73,8 +90,11 @@ void THashCacheFile::Save() {
         if (const std::string failure = MakeFolders(FFolder, 0700); !failure.empty())
             throw std::runtime_error(failure);
         TExclusiveFileLock fileLock(FLockName);
-        FCache.MergeWithStored(ReadStored());
-        WriteFileAtomically(FFileName, FCache.Encode());
+        if (StampOfFile(FFileName) == FStoredStamp)
+            FCache.StartNextRun();
+        else
+            FCache.MergeWithStored(ReadStored());
+        WriteFile();
     } catch (const std::exception& error) {
         FNotes.push_back(std::string("The hash cache could not be saved: ") + error.what());
     }
@@ -89,7 +109,15 @@ void THashCacheFile::Clear() {
     if (const std::string failure = MakeFolders(FFolder, 0700); !failure.empty())
         throw std::runtime_error(failure);
     TExclusiveFileLock fileLock(FLockName);
-    WriteFileAtomically(FFileName, FCache.Encode());
+    WriteFile();
+}
+
+void THashCacheFile::WriteFile() {
+    FStoredStamp.reset();
+    TAtomicFileWriter out(FFileName);
+    FCache.Encode([&out](std::string_view bytes) { out.Write(bytes); });
+    out.Commit();
+    FStoredStamp = StampOfFile(FFileName);
 }
 
 std::vector<std::string> THashCacheFile::TakeNotes() {

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cache/HashCache.h"
+#include "platform/FileStamp.h"
 
 namespace quorvane {
 
@@ -18,13 +20,14 @@ std::string HashCacheFolder();
 // FOLDER/hashes.lock beside it.
 //
 // The file is read at first use and kept in memory. Each Save takes the lock, reads the file again
-// (another program may have saved meanwhile), merges (THashCache::MergeWithStored), and replaces
-// the file atomically, so that two programs saving at once lose neither's entries and no reader
+// if another program saved meanwhile, merges (THashCache::MergeWithStored), and replaces the file
+// atomically, so that two programs saving at once lose neither's entries and no reader
 // ever sees a torn file; the merged entries stay in memory for the next use.
 //
 // The cache only saves time, so its failures are never errors of a search: a damaged or truncated
-// file is ignored (and rewritten by the next save), a file that cannot be read or written is left
-// alone, and each case leaves a note naming the file for the front end to show.
+// file, or one of another version, is ignored (and rewritten by the next save), a file that cannot
+// be read or written is left alone, and each case leaves a note naming the file for the front end
+// to show.
 //
 // Thread-safe: every call holds the object's mutex.
 class THashCacheFile {
@@ -53,7 +56,10 @@ public:
 
 private:
     void LoadOnce();
-    // What the file holds now; empty (with a note) when it is damaged or cannot be read.
+    // Writes the entries over the file, and notes its stamp. The caller holds the lock file.
+    void WriteFile();
+    // What the file holds now; empty (with a note) when it is damaged, of another version or
+    // cannot be read.
     THashCache ReadStored();
 
     std::mutex FMutex;
@@ -62,6 +68,9 @@ private:
     const std::string FLockName;
     const std::chrono::nanoseconds FSettledAge;
     THashCache FCache;
+    // The file's stamp when FCache was read from it or written to it: while it stays, a save
+    // need not read the file again.
+    std::optional<TFileStamp> FStoredStamp;
     bool FLoaded = false;
     std::vector<std::string> FNotes;
 };

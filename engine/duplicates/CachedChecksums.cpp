@@ -11,11 +11,59 @@ void TCachedChecksums::Stamp(std::span<TFile* const> files, const std::function<
     FStampedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-    FFiles.assign(files.begin(), files.end());
-    FStamps.assign(files.size(), std::nullopt);
+    FFiles.assign(files.size(), {});
+    for (std::size_t i = 0; i < files.size(); ++i)
+        FFiles[i].File = files[i];
+    std::sort(FFiles.begin(), FFiles.end(),
+              [](const TStamped& a, const TStamped& b) { return a.File < b.File; });
+    StampByFolder([](const TStamped&) { return true; },
+                  [](TStamped& file, std::optional<TFileStamp> stamp) {
+                      if (stamp) {
+                          file.Stamp = *stamp;
+                          file.Stamped = true;
+                      }
+                  },
+                  stopped);
+}
+
+void TCachedChecksums::StampByFolder(
+    const std::function<bool(const TStamped&)>& wanted,
+    const std::function<void(TStamped&, std::optional<TFileStamp>)>& stamped,
+    const std::function<bool()>& stopped) {
+    std::vector<uint32_t> order;
+    for (std::size_t i = 0; i < FFiles.size(); ++i)
+        if (wanted(FFiles[i]))
+            order.push_back(static_cast<uint32_t>(i));
+    const auto folder = [this](uint32_t i) { return FFiles[i].File->SharedPath().get(); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return folder(a) < folder(b); });
+    std::vector<std::size_t> starts; // of each folder's files in `order`
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (i == 0 || folder(order[i]) != folder(order[i - 1]))
+            starts.push_back(i);
+    starts.push_back(order.size());
     ReadInParallel(
-        files.size(), [this](std::size_t i) { FStamps[i] = StampOfFile(FFiles[i]->FullName()); },
+        starts.size() - 1,
+        [&](std::size_t g) {
+            const TFolderStamper stamper(FFiles[order[starts[g]]].File->Path());
+            for (std::size_t i = starts[g]; i < starts[g + 1]; ++i) {
+                TStamped& file = FFiles[order[i]];
+                stamped(file, stamper.Stamp(file.File->Name));
+            }
+        },
         stopped);
+}
+
+TCachedChecksums::TStamped* TCachedChecksums::Find(const TFile& file) {
+    const auto found =
+        std::lower_bound(FFiles.begin(), FFiles.end(), &file,
+                         [](const TStamped& stamped, const TFile* f) { return stamped.File < f; });
+    // The stamp's size is the file's now; the record's is what the search saw, which the sort
+    // went by.
+    if (found == FFiles.end() || found->File != &file || !found->Stamped ||
+        found->Stamp.Size != file.Size)
+        return nullptr;
+    return &*found;
 }
 
 void TCachedChecksums::TakeCached(std::span<TFile* const> files,
@@ -25,26 +73,17 @@ void TCachedChecksums::TakeCached(std::span<TFile* const> files,
         if (!file->Checksum.Known())
             lacking.push_back(file);
     Stamp(lacking, stopped);
-    // The files found need no recording: only the others stay.
-    std::size_t kept = 0;
+    lacking = {};
     FCache.Use([&](THashCache& cache) {
-        for (std::size_t i = 0; i < FFiles.size(); ++i) {
-            std::optional<TChecksum> cached;
-            // The stamp's size is the file's now; the record's is what the search saw, which
-            // the sort went by.
-            if (FStamps[i] && FStamps[i]->Size == FFiles[i]->Size)
-                cached = cache.Find(*FStamps[i], FMode);
-            if (cached) {
-                FFiles[i]->Checksum = *cached;
-            } else {
-                FFiles[kept] = FFiles[i];
-                FStamps[kept] = FStamps[i];
-                ++kept;
+        for (TStamped& stamped : FFiles) {
+            if (!stamped.Stamped || stamped.Stamp.Size != stamped.File->Size)
+                continue;
+            if (const std::optional<TChecksum> cached = cache.Find(stamped.Stamp, FMode)) {
+                stamped.File->Checksum = *cached;
+                stamped.Found = true;
             }
         }
     });
-    FFiles.resize(kept);
-    FStamps.resize(kept);
 }
 
 void TCachedChecksums::StampAll(std::span<TFile* const> files,
@@ -52,28 +91,63 @@ void TCachedChecksums::StampAll(std::span<TFile* const> files,
     Stamp(files, stopped);
 }
 
+std::optional<uint32_t> TCachedChecksums::KnownHead(const TFile& file) {
+    const TStamped* stamped = Find(file);
+    if (!stamped)
+        return std::nullopt;
+    std::optional<uint32_t> head;
+    FCache.Use([&](THashCache& cache) { head = cache.FindHead(stamped->Stamp); });
+    return head;
+}
+
+void TCachedChecksums::HeadRead(const TFile& file, uint32_t crc) {
+    if (TStamped* stamped = Find(file)) {
+        stamped->Head = crc;
+        stamped->HeadRead = true;
+    }
+}
+
 void TCachedChecksums::RecordRead(const std::function<bool()>& stopped) {
     {
-        std::vector<std::optional<TFileStamp>> after(FFiles.size());
-        ReadInParallel(
-            FFiles.size(),
-            [&](std::size_t i) {
-                const TChecksum& checksum = FFiles[i]->Checksum;
-                if (FStamps[i] && checksum.Known() && !checksum.IsUnreadable())
-                    after[i] = StampOfFile(FFiles[i]->FullName());
+        const auto newChecksum = [](const TStamped& stamped) {
+            const TChecksum& checksum = stamped.File->Checksum;
+            return !stamped.Found && checksum.Known() && !checksum.IsUnreadable();
+        };
+        // Stamped again after the reading: what was read is of the contents the stamp stands for
+        // only if nothing moved meanwhile.
+        std::vector<uint8_t> unchanged(FFiles.size(), 0);
+        StampByFolder(
+            [&](const TStamped& file) {
+                return file.Stamped && (newChecksum(file) || file.HeadRead);
+            },
+            [&](TStamped& file, std::optional<TFileStamp> stamp) {
+                unchanged[static_cast<std::size_t>(&file - FFiles.data())] = stamp == file.Stamp;
             },
             stopped);
         const int64_t settledBefore = FStampedAtNs - FCache.SettledAge().count();
+        std::size_t records = 0;
+        for (std::size_t i = 0; i < FFiles.size(); ++i) {
+            const TStamped& stamped = FFiles[i];
+            unchanged[i] = unchanged[i] && std::max(stamped.Stamp.ModifiedNs,
+                                                    stamped.Stamp.ChangedNs) <= settledBefore;
+            if (unchanged[i])
+                records += (newChecksum(stamped) ? 1 : 0) + (stamped.HeadRead ? 1 : 0);
+        }
         FCache.Use([&](THashCache& cache) {
-            for (std::size_t i = 0; i < FFiles.size(); ++i)
-                if (after[i] && *after[i] == *FStamps[i] &&
-                    std::max(after[i]->ModifiedNs, after[i]->ChangedNs) <= settledBefore)
-                    cache.Record(*FStamps[i], FMode, FFiles[i]->Checksum);
+            cache.ReserveRecords(records);
+            for (std::size_t i = 0; i < FFiles.size(); ++i) {
+                const TStamped& stamped = FFiles[i];
+                if (!unchanged[i])
+                    continue;
+                if (newChecksum(stamped))
+                    cache.Record(stamped.Stamp, FMode, stamped.File->Checksum);
+                if (stamped.HeadRead)
+                    cache.RecordHead(stamped.Stamp, stamped.Head);
+            }
         });
     }
     // Given back before the save, which needs room of its own for the merge and the file.
     FFiles = {};
-    FStamps = {};
     FCache.Save();
 }
 

@@ -117,7 +117,12 @@ void GiveTiedRunsContents(std::vector<TFile*>& records, const TTieMarks& ties,
             tied.insert(tied.end(), run.begin(), run.end());
         cached->TakeCached(tied, stopped);
     }
-    GiveTiedFilesChecksums(runs, context.ChecksumMode(), stopped);
+    TKnownHeads heads;
+    if (cached) {
+        heads.Find = [&](const TFile& file) { return cached->KnownHead(file); };
+        heads.Read = [&](const TFile& file, uint32_t crc) { cached->HeadRead(file, crc); };
+    }
+    GiveTiedFilesChecksums(runs, context.ChecksumMode(), stopped, heads);
     if (cached)
         cached->RecordRead(stopped);
 }

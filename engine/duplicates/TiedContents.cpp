@@ -47,9 +47,10 @@ bool LacksChecksum(const TFile* file) {
 struct TMember {
     TFile* File = nullptr;
     uint32_t Head = 0;
-    uint32_t Names = 1; // how many names of the run are this file
-    bool HeadRead = false;
-    bool Fresh = false; // lacked a checksum when the comparison began
+    uint32_t Names = 1;     // how many names of the run are this file
+    bool HeadRead = false;  // Head holds the CRC-32 of the start
+    bool HeadKnown = false; // given by the caller, not read
+    bool Fresh = false;     // lacked a checksum when the comparison began
 };
 
 // Files found to hold the same bytes, and their checksum. Sets of one comparison are known to
@@ -228,8 +229,8 @@ private:
 
 class TTiedContents {
 public:
-    TTiedContents(TCompareMode mode, const std::function<bool()>& stopped)
-        : FMode(mode), FStopped(stopped) {}
+    TTiedContents(TCompareMode mode, const std::function<bool()>& stopped, const TKnownHeads& heads)
+        : FMode(mode), FStopped(stopped), FHeads(heads) {}
 
     void Run(std::span<const TTiedRun> runs) {
         for (const TTiedRun& run : runs) {
@@ -241,6 +242,7 @@ public:
             AddMembers(run);
             state.MembersEnd = FMembers.size();
         }
+        TakeKnownHeads();
         ReadInParallel(
             FMembers.size(), [this](std::size_t i) { ReadStart(FMembers[i]); }, FStopped);
         if (!FStopped()) {
@@ -257,6 +259,7 @@ public:
                 ForgetUnsureCrcs();
                 return;
             }
+            TellHeadsRead(run);
         }
     }
 
@@ -269,6 +272,10 @@ private:
     };
 
     std::span<TMember> MembersOf(std::size_t run) {
+        return std::span(FMembers).subspan(FRuns[run].MembersBegin,
+                                           FRuns[run].MembersEnd - FRuns[run].MembersBegin);
+    }
+    std::span<const TMember> MembersOf(std::size_t run) const {
         return std::span(FMembers).subspan(FRuns[run].MembersBegin,
                                            FRuns[run].MembersEnd - FRuns[run].MembersBegin);
     }
@@ -285,13 +292,40 @@ private:
             if (files[i]->LinkId != 0)
                 while (end < files.size() && files[end]->LinkId == files[i]->LinkId)
                     ++end;
-            FMembers.push_back(
-                {files[i], 0, static_cast<uint32_t>(end - i), false, LacksChecksum(files[i])});
+            FMembers.push_back({.File = files[i],
+                                .Names = static_cast<uint32_t>(end - i),
+                                .Fresh = LacksChecksum(files[i])});
             i = end;
         }
     }
 
+    void TakeKnownHeads() {
+        if (!FHeads.Find)
+            return;
+        for (TMember& member : FMembers) {
+            if (member.File->Size <= static_cast<int64_t>(HeadSize))
+                continue;
+            if (const std::optional<uint32_t> head = FHeads.Find(*member.File)) {
+                member.Head = *head;
+                member.HeadRead = member.HeadKnown = true;
+            }
+        }
+    }
+
+    void TellHeadsRead(std::size_t run) const {
+        const std::span<const TMember> members = MembersOf(run);
+        if (!FHeads.Read || std::none_of(members.begin(), members.end(), [](const TMember& m) {
+                return m.File->Checksum.IsUnmatched();
+            }))
+            return;
+        for (const TMember& member : members)
+            if (member.HeadRead && !member.HeadKnown)
+                FHeads.Read(*member.File, member.Head);
+    }
+
     void ReadStart(TMember& member) const {
+        if (member.HeadKnown)
+            return;
         TFile& file = *member.File;
         if (file.Size <= static_cast<int64_t>(HeadSize)) {
             if (member.Fresh)
@@ -473,6 +507,7 @@ private:
 
     const TCompareMode FMode;
     const std::function<bool()>& FStopped;
+    const TKnownHeads& FHeads;
     std::vector<TRunState> FRuns;
     std::vector<TMember> FMembers;
     std::vector<TComparison> FComparisons;
@@ -481,8 +516,8 @@ private:
 } // namespace
 
 void GiveTiedFilesChecksums(std::span<const TTiedRun> runs, TCompareMode mode,
-                            const std::function<bool()>& stopped) {
-    TTiedContents(mode, stopped).Run(runs);
+                            const std::function<bool()>& stopped, const TKnownHeads& heads) {
+    TTiedContents(mode, stopped, heads).Run(runs);
 }
 
 } // namespace quorvane

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "duplicates/CompareMode.h"
@@ -14,6 +16,18 @@ using TTiedRun = std::span<TFile* const>;
 
 // How many bytes from its start a file is first told apart by.
 constexpr std::size_t HeadSize = 4096;
+
+// What a caller knows of files' starts from earlier: a file's start whose CRC-32 is known is not
+// read (equal starts still go on to the comparison side by side). Both are called on the calling
+// thread; either may be empty.
+struct TKnownHeads {
+    // The CRC-32 of the file's first HeadSize bytes as it is now, if known.
+    std::function<std::optional<uint32_t>(const TFile&)> Find;
+    // Told the CRC-32 of the first HeadSize bytes read from each file of a run in which a file got
+    // the unmatched mark: such a run is compared again whenever it is met, as nothing gives that
+    // file a checksum.
+    std::function<void(const TFile&, uint32_t)> Read;
+};
 
 // Gives every file of the runs what ordering its run by content needs, under a compare mode other
 // than cmNone, reading as little as that allows; the groups that equal checksums then make are
@@ -34,6 +48,6 @@ constexpr std::size_t HeadSize = 4096;
 // Files not reached keep what they had; under cmCrc, files of runs not finished lose a value not
 // yet told apart from others.
 void GiveTiedFilesChecksums(std::span<const TTiedRun> runs, TCompareMode mode,
-                            const std::function<bool()>& stopped);
+                            const std::function<bool()>& stopped, const TKnownHeads& heads = {});
 
 } // namespace quorvane

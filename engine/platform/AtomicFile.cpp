@@ -35,16 +35,29 @@ std::string ReadWholeFile(const std::string& fileName) {
 }
 
 std::optional<std::string> ReadFileIfPresent(const std::string& fileName) {
+    std::string contents;
+    uint64_t size = 0;
+    // Sized up front: a large file read in growing steps would briefly take twice its size.
+    if (!ReadFilePiecesIfPresent(fileName, size, [&](std::string_view piece) {
+            if (contents.empty())
+                contents.reserve(static_cast<std::size_t>(size));
+            contents += piece;
+        }))
+        return std::nullopt;
+    return contents;
+}
+
+bool ReadFilePiecesIfPresent(const std::string& fileName, uint64_t& size,
+                             const std::function<void(std::string_view piece)>& consume) {
     TFileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0 && errno == ENOENT)
-        return std::nullopt;
+        return false;
     if (fd.Get() < 0)
         Fail("Unable to read", fileName, errno);
-    std::string contents;
-    // Sized up front: a large file read in growing steps would briefly take twice its size.
     struct stat status {};
-    if (::fstat(fd.Get(), &status) == 0 && status.st_size > 0)
-        contents.reserve(static_cast<std::size_t>(status.st_size));
+    size = ::fstat(fd.Get(), &status) == 0 && status.st_size > 0
+               ? static_cast<uint64_t>(status.st_size)
+               : 0;
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
@@ -54,8 +67,8 @@ std::optional<std::string> ReadFileIfPresent(const std::string& fileName) {
             Fail("Unable to read", fileName, errno);
         }
         if (got == 0)
-            return contents;
-        contents.append(buffer, static_cast<std::size_t>(got));
+            return true;
+        consume(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +18,10 @@ void WriteFileAtomically(const std::string& fileName, std::string_view contents)
 std::string ReadWholeFile(const std::string& fileName);
 // The same, but none when the file does not exist (nor any folder above it).
 std::optional<std::string> ReadFileIfPresent(const std::string& fileName);
+// The same in pieces of a bounded size, handed to `consume` in order, for a reader that needs no
+// copy of the whole file: false when the file does not exist. `size` is set to the file's size
+// before the first piece.
+bool ReadFilePiecesIfPresent(const std::string& fileName, uint64_t& size,
+                             const std::function<void(std::string_view piece)>& consume);
 
 } // namespace quorvane

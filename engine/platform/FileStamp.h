@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileDescriptor.h"
+
 namespace quorvane {
 
 // What the file system says about a file's identity and its last change, enough to tell without
@@ -21,5 +23,18 @@ struct TFileStamp {
 // The stamp of a regular file (a symbolic link is not followed); none when the name is not a
 // regular file or cannot be looked at.
 std::optional<TFileStamp> StampOfFile(const std::string& fullName);
+
+// A folder opened to stamp files in it by name: its path is walked once, not once per file. When
+// it cannot be opened, each file is stamped by its full name.
+class TFolderStamper {
+public:
+    // `folder` ends with a slash.
+    explicit TFolderStamper(std::string folder);
+    std::optional<TFileStamp> Stamp(const std::string& name) const;
+
+private:
+    std::string FFolder;
+    TFileDescriptor FFolderFd;
+};
 
 } // namespace quorvane

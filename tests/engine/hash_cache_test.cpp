@@ -39,6 +39,13 @@ std::string Contents(char fill, char last) {
     return text;
 }
 
+// Differs from Contents('x', 'x') in its first byte only: its start alone sets it apart.
+std::string ApartByItsStart() {
+    std::string text = Contents('x', 'x');
+    text.front() = 'y';
+    return text;
+}
+
 void Overwrite(const std::string& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
@@ -62,15 +69,15 @@ TFileStamp Stamp(uint64_t inode) {
 const TChecksum kSomeDigest =
     TChecksum::FromDigest({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
 
-// Three files of one size: a and b alike, c differing in its last byte only, so that every one
-// gets a checksum read from its contents.
+// Three files of one size: a and b alike, c differing in its first byte, so that it gets the
+// unmatched mark and a and b checksums read from their contents.
 class HashCacheRuns : public ::testing::Test {
 protected:
     void SetUp() override {
         SetCollationLocale("en");
         A = Dir.WriteFile("tree/a", Contents('x', 'x'));
         B = Dir.WriteFile("tree/b", Contents('x', 'x'));
-        C = Dir.WriteFile("tree/c", Contents('x', 'y'));
+        C = Dir.WriteFile("tree/c", ApartByItsStart());
         Settle();
     }
     // Files changed this recently are not recorded; the tests wait a little instead of seconds.
@@ -120,6 +127,7 @@ protected:
     std::string A, B, C;
 };
 
+// c is told apart from a and b by the start the cache keeps: the second run opens no file.
 TEST_F(HashCacheRuns, ASecondRunTakesEveryChecksumFromTheCacheUnderEachMode) {
     for (const TCompareMode mode : {cmCrc, cmMD4, cmMD5}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
@@ -129,6 +137,19 @@ TEST_F(HashCacheRuns, ASecondRunTakesEveryChecksumFromTheCacheUnderEachMode) {
         EXPECT_EQ(Run(mode, &read), (TGroups{{"a", "b"}}));
         EXPECT_EQ(read, 0u);
     }
+}
+
+// Starts alike prove nothing: c, like a and b but for its last byte, is read again beside them
+// (a and b, whose checksums are known, stay closed), and then has a checksum of its own.
+TEST_F(HashCacheRuns, AFileWhoseStartIsLikeOthersIsReadAgainAloneOnce) {
+    Overwrite(C, Contents('x', 'y'));
+    Settle();
+    uint64_t read = 0;
+    EXPECT_EQ(Run(cmMD5), (TGroups{{"a", "b"}}));
+    EXPECT_EQ(Run(cmMD5, &read), (TGroups{{"a", "b"}}));
+    EXPECT_EQ(read, kFileSize);
+    EXPECT_EQ(Run(cmMD5, &read), (TGroups{{"a", "b"}}));
+    EXPECT_EQ(read, 0u);
 }
 
 TEST_F(HashCacheRuns, AnotherModesChecksumsAreNotTaken) {
@@ -155,7 +176,7 @@ TEST_F(HashCacheRuns, AFileChangedBehindAnUnchangedSizeAndDateIsReadAgain) {
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.What);
-        Overwrite(C, Contents('x', 'y'));
+        Overwrite(C, ApartByItsStart());
         Settle();
         std::filesystem::remove_all(CacheFolder);
         EXPECT_EQ(Run(cmMD5), (TGroups{{"a", "b"}}));
@@ -170,11 +191,15 @@ TEST_F(HashCacheRuns, ADamagedCacheFileIsIgnoredNamedAndRebuilt) {
     const struct {
         const char* What;
         std::function<void(std::string&)> Damage;
+        const char* Says;
     } damages[] = {
-        {"a body byte flipped", [](std::string& bytes) { bytes[bytes.size() - 20] ^= 0x40; }},
-        {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() - 7); }},
-        {"cut inside the header", [](std::string& bytes) { bytes.resize(12); }},
-        {"another file's text", [](std::string& bytes) { bytes = "[Settings]\nx=1\n"; }},
+        {"a body byte flipped", [](std::string& bytes) { bytes[bytes.size() - 20] ^= 0x40; },
+         "damaged"},
+        {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() - 7); }, "damaged"},
+        {"cut inside the header", [](std::string& bytes) { bytes.resize(12); }, "damaged"},
+        {"another file's text", [](std::string& bytes) { bytes = "[Settings]\nx=1\n"; }, "damaged"},
+        {"written by the version before", [](std::string& bytes) { bytes[8] = 1; },
+         "another version"},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.What);
@@ -190,6 +215,7 @@ TEST_F(HashCacheRuns, ADamagedCacheFileIsIgnoredNamedAndRebuilt) {
         EXPECT_GT(read, 0u);
         ASSERT_FALSE(notes.empty());
         EXPECT_NE(notes[0].find(CacheFile), std::string::npos) << notes[0];
+        EXPECT_NE(notes[0].find(damage.Says), std::string::npos) << notes[0];
 
         EXPECT_EQ(Run(cmMD5, &read, &notes), (TGroups{{"a", "b"}}));
         EXPECT_EQ(read, 0u) << "rebuilt by the run that found it damaged";
@@ -215,14 +241,20 @@ TEST_F(HashCacheRuns, AFileChangedWhileBeingReadIsNotRecorded) {
     });
 }
 
+// Neither its checksum (when like a and b) nor its start (when apart) is kept.
 TEST_F(HashCacheRuns, AFileChangedJustBeforeItIsReadIsNotRecorded) {
-    Overwrite(C, Contents('x', 'y'));
-    Run(cmMD5);
-    THashCacheFile cache(CacheFolder);
-    cache.Use([&](THashCache& entries) {
-        EXPECT_TRUE(entries.Find(*StampOfFile(A), cmMD5));
-        EXPECT_FALSE(entries.Find(*StampOfFile(C), cmMD5));
-    });
+    for (const std::string& contents : {Contents('x', 'x'), ApartByItsStart()}) {
+        std::filesystem::remove_all(CacheFolder);
+        Overwrite(C, contents);
+        Run(cmMD5);
+        THashCacheFile cache(CacheFolder);
+        cache.Use([&](THashCache& entries) {
+            EXPECT_TRUE(entries.Find(*StampOfFile(A), cmMD5));
+            EXPECT_FALSE(entries.Find(*StampOfFile(C), cmMD5));
+            EXPECT_FALSE(entries.FindHead(*StampOfFile(C)));
+        });
+        Settle();
+    }
 }
 
 // "Compare contents" asks for fresh checksums: a cached text, even a wrong one, is not taken, and
@@ -253,7 +285,9 @@ TEST(HashCache, FindsOnlyWhenEveryKeyMatches) {
     THashCache cache;
     const TFileStamp stamp{7, 42, 100, 1'000'000'001, 2'000'000'002};
     cache.Record(stamp, cmMD5, kSomeDigest);
+    cache.RecordHead(stamp, 0x89ABCDEF);
     EXPECT_EQ(cache.Find(stamp, cmMD5), kSomeDigest);
+    EXPECT_EQ(cache.FindHead(stamp), 0x89ABCDEFu);
     const struct {
         const char* What;
         std::function<void(TFileStamp&)> Change;
@@ -268,6 +302,7 @@ TEST(HashCache, FindsOnlyWhenEveryKeyMatches) {
         TFileStamp changed = stamp;
         other.Change(changed);
         EXPECT_FALSE(cache.Find(changed, cmMD5)) << other.What;
+        EXPECT_FALSE(cache.FindHead(changed)) << other.What;
     }
     EXPECT_FALSE(cache.Find(stamp, cmMD4)) << "mode";
     // What is not a checksum of contents is never kept.
@@ -284,10 +319,14 @@ TEST(HashCache, KeepsEntriesThroughEncodingAndANewerRecordReplacesAnOlder) {
     cache.Record(older, cmMD5, kSomeDigest);
     cache.Record(newer, cmMD5, TChecksum::FromDigest({}));
     cache.Record(newer, cmCrc, TChecksum::FromCrc32(0x89ABCDEF));
+    cache.RecordHead(older, 1);
+    cache.RecordHead(newer, 0xFEDCBA98);
     cache.MergeWithStored({});
     std::optional<THashCache> decoded = THashCache::Decode(cache.Encode());
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->Count(), 2u);
+    EXPECT_EQ(decoded->Count(), 3u);
+    EXPECT_FALSE(decoded->FindHead(older));
+    EXPECT_EQ(decoded->FindHead(newer), 0xFEDCBA98u);
     EXPECT_FALSE(decoded->Find(older, cmMD5));
     EXPECT_EQ(decoded->Find(newer, cmMD5), TChecksum::FromDigest({}));
     EXPECT_EQ(decoded->Find(newer, cmCrc), TChecksum::FromCrc32(0x89ABCDEF));
