@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the folder tree the walk benchmark reads: about 100,000 small files in 5,000 folders,
-# three levels deep, with varied names (some hidden, some not valid UTF-8), sizes (some zero)
-# and contents (many repeated, so that the tree also holds duplicates). The same tree every
-# time: the generator is seeded.
+# three levels deep (or FILES files, about one folder for every 20), with varied names (some
+# hidden, some not valid UTF-8), sizes (some zero) and contents (many repeated, so that the tree
+# also holds duplicates). The same tree every time: the generator is seeded.
 #
-#   bench/make_tree.sh TREE
+#   bench/make_tree.sh TREE [FILES]
 #   QUORVANE_BENCH_TREE=TREE build/bin/quorvane-bench --benchmark_filter=BM_Walk
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-    echo "usage: $0 TREE   (a folder that does not exist yet, or is empty)" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ] || ! [[ ${2:-1} =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: $0 TREE [FILES]   (TREE: a folder that does not exist yet, or is empty)" >&2
     exit 2
 fi
 tree=$1
@@ -19,7 +19,7 @@ if [ -e "$tree" ] && [ -n "$(ls -A "$tree")" ]; then
 fi
 mkdir -p "$tree"
 
-exec python3 - "$tree" <<'PYTHON'
+exec python3 - "$tree" "${2:-100000}" <<'PYTHON'
 import os
 import random
 import sys
@@ -27,8 +27,9 @@ import sys
 root = os.fsencode(sys.argv[1])
 rng = random.Random(20240611)
 
-TOP_FOLDERS, SUBFOLDERS, LEAVES = 24, 14, 14  # 24 + 336 + 4,704 folders, plus the root
-FILES = 100_000
+FILES = int(sys.argv[2])
+# 24 + 336 + 4,704 folders for 100,000 files, plus the root; more files get more top folders.
+TOP_FOLDERS, SUBFOLDERS, LEAVES = max(1, FILES * 24 // 100_000), 14, 14
 words = [b"report", b"IMG", b"holiday", b"invoice", b"notes", b"Backup", b"song", b"draft",
          b"scan", b"photo", b"budget", b"letter", b"track", b"clip", b"readme", b"data",
          "\u00e9t\u00e9".encode(), "\u00fcbersicht".encode(), "\u5199\u771f".encode()]

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libssl-dev zlib1g-dev
     xvfb xauth fonts-dejavu-core zip unzip python3-xlrd poppler-utils
     help2man dpkg-dev desktop-file-utils appstream lintian
+    clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -7,6 +7,8 @@
 //   QUORVANE_BENCH_TREE=/tmp/tree build-gui/bin/quorvane-gui-bench
 //   --benchmark_filter=BM_SearchStall
 //   build/bin/quorvane-gui-bench --benchmark_filter=BM_FilterApply
+//   QUORVANE_BENCH_TREE=/tmp/tree build/bin/quorvane-gui-bench
+//   --benchmark_filter=BM_WindowSearch/compare:1   (bench/window_vs_cli.sh puts it beside the CLI)
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -28,6 +31,7 @@
 #include <QTimer>
 
 #include "app/MainForm.h"
+#include "app/Wait.h"
 #include "dialogs/ScriptedPrompts.h"
 #include "duplicates/Classify.h"
 #include "results/CriteriaStreamHex.h"
@@ -267,6 +271,138 @@ BENCHMARK(BM_SearchStall)
     ->ArgName("compare")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The most memory the process has held so far (VmHWM), in MiB; 0 when it cannot be read.
+double PeakMemoryMib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// The main thread's processor time so far: a stall with little of it was spent waiting (for a
+// processor or a lock), not working.
+TClock::duration MainThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// What the user sees of the run: the stage the wait form names, or the walk before it shows.
+QString WindowStage(TMainForm& form) {
+    if (form.WaitForm().isVisible())
+        return form.WaitForm().Text();
+    return form.Controller().Busy() ? QStringLiteral("Searching") : QStringLiteral("Idle");
+}
+
+// One search of $QUORVANE_BENCH_TREE through the main window, grouped by size, as the CLI's
+// `-q -g size -c MODE TREE` runs it: from the click until the window is idle with the results
+// shown. Counters: the whole time and the time of each stage, the grid fill (the classification
+// step run again on the same list, less the classification alone: loading the rows, showing them
+// and one paint), the peak memory when the results show, and the longest gap of a 1 ms timer with
+// the main thread's processor time in it; the label names the stages that gap spanned. One
+// iteration: a big tree takes minutes. Argument: the compare mode.
+void BM_WindowSearch(benchmark::State& state) {
+    const QByteArray tree = qgetenv("QUORVANE_BENCH_TREE");
+    if (tree.isEmpty()) {
+        state.SkipWithError("set QUORVANE_BENCH_TREE to the tree to search");
+        return;
+    }
+    QTemporaryDir config;
+    if (!UseTemporaryConfiguration(config)) {
+        state.SkipWithError("cannot write a configuration file");
+        return;
+    }
+    TScriptedPrompts prompts;
+    TMainForm form;
+    TSettings& settings = form.Settings();
+    settings.Criteria.IncludeFolders = {tree.toStdString()};
+    settings.Criteria.CompareMode = static_cast<TCompareMode>(state.range(0));
+    settings.Criteria.GroupOrder = goSize;
+    settings.DontShowCompareMessage = true;
+    form.show();
+    static_cast<void>(QTest::qWaitForWindowExposed(&form));
+
+    TClock::time_point lastTick;
+    TClock::duration lastCpu{};
+    QString stage;
+    QString longestSpan;
+    TClock::duration longestGap{};
+    TClock::duration longestGapCpu{};
+    std::vector<std::pair<QString, TClock::duration>> stageTimes;
+    TClock::time_point stageStart;
+    const auto noteTick = [&] {
+        const TClock::time_point now = TClock::now();
+        const TClock::duration cpu = MainThreadCpuTime();
+        const QString current = WindowStage(form);
+        if (now - lastTick > longestGap) {
+            longestGap = now - lastTick;
+            longestGapCpu = cpu - lastCpu;
+            longestSpan = current == stage ? stage : stage + QStringLiteral(" > ") + current;
+        }
+        if (current != stage) {
+            stageTimes.emplace_back(stage, now - stageStart);
+            stage = current;
+            stageStart = now;
+        }
+        lastTick = now;
+        lastCpu = cpu;
+    };
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, noteTick);
+
+    double totalMs = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
+        stage = QStringLiteral("Searching");
+        stageStart = lastTick = start;
+        lastCpu = MainThreadCpuTime();
+        longestGap = longestGapCpu = {};
+        ticker.start();
+        form.Actions().Search->trigger();
+        while (form.Controller().WorkerRunning() || form.Controller().Busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        form.Grid().viewport()->repaint();
+        noteTick();
+        ticker.stop();
+        totalMs = Milliseconds(TClock::now() - start);
+    }
+    state.counters["peak_mib"] = PeakMemoryMib();
+
+    const TFilesList& files = form.Controller().Files();
+    const TClock::time_point classifyStart = TClock::now();
+    benchmark::DoNotOptimize(
+        ClassifyFiles(files, goSize, settings.BlockDelete, settings.ProtectedFolders));
+    const TClock::time_point fillStart = TClock::now();
+    form.Controller().ClassifyFiles();
+    form.Grid().viewport()->repaint();
+    const TClock::time_point fillEnd = TClock::now();
+
+    state.counters["files"] = static_cast<double>(files.Count());
+    state.counters["rows"] = static_cast<double>(form.Controller().Results().View().RowCount());
+    state.counters["total_ms"] = totalMs;
+    state.counters["grid_fill_ms"] =
+        Milliseconds((fillEnd - fillStart) - (fillStart - classifyStart));
+    state.counters["longest_stall_ms"] = Milliseconds(longestGap);
+    state.counters["longest_stall_cpu_ms"] = Milliseconds(longestGapCpu);
+    QString label = QStringLiteral("longest gap in: ") + longestSpan + QStringLiteral(";");
+    for (const auto& [name, time] : stageTimes)
+        label += QStringLiteral(" %1 %2 ms;").arg(name).arg(Milliseconds(time), 0, 'f', 0);
+    state.SetLabel(label.toStdString());
+    form.close();
+    form.FormDestroy();
+}
+BENCHMARK(BM_WindowSearch)
+    ->Arg(cmNone)
+    ->Arg(cmCrc)
+    ->ArgName("compare")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A stored filter applied to a million rows through the main window's filter commands, as a
 // click on the Filter menu does: from the click until the grid shows the passing rows. A 1 ms

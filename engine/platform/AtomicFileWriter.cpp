@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/UnnamedFile.h"
 
 namespace quorvane {
 namespace {
@@ -23,9 +24,13 @@ std::string FolderOf(const std::string& fileName) {
 } // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(std::string fileName)
-    : FFileName(std::move(fileName)), FTemporary(FFileName + ".XXXXXX"),
-      FBuffer(new char[kBufferSize]) {
-    FFd = ::mkstemp(FTemporary.data());
+    : FFileName(std::move(fileName)), FBuffer(new char[kBufferSize]) {
+    // A file without a name until Commit: a writer killed before it leaves nothing behind.
+    FFd = OpenUnnamedFile(FolderOf(FFileName));
+    if (FFd < 0) {
+        FTemporary = FFileName + ".XXXXXX";
+        FFd = ::mkostemp(FTemporary.data(), O_CLOEXEC);
+    }
     if (FFd < 0) {
         const int error = errno;
         delete[] FBuffer;
@@ -40,7 +45,8 @@ TAtomicFileWriter::TAtomicFileWriter(std::string fileName)
 TAtomicFileWriter::~TAtomicFileWriter() {
     if (FFd >= 0) {
         ::close(FFd);
-        ::unlink(FTemporary.c_str());
+        if (!FTemporary.empty())
+            ::unlink(FTemporary.c_str());
     }
     delete[] FBuffer;
 }
@@ -89,6 +95,9 @@ void TAtomicFileWriter::Commit() {
     Flush();
     if (::fsync(FFd) != 0)
         Fail(errno);
+    if (FTemporary.empty())
+        if (const int error = NameUnnamedFileBeside(FFd, FFileName, FTemporary))
+            Fail(error);
     const int fd = FFd;
     FFd = -1;
     if (::close(fd) != 0) {

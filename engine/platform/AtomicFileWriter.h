@@ -7,9 +7,11 @@
 namespace quorvane {
 
 // Writes a file of any size through a fixed buffer so that readers see either the old file or the
-// whole new one: the bytes go to a temporary file beside the target, and Commit flushes them to
-// disk and renames the temporary file over the target. A writer destroyed before Commit removes
-// its temporary file and leaves the target as it was.
+// whole new one: the bytes go to a file without a name in the target's folder, and Commit flushes
+// them to disk, names the file beside the target and renames it over the target. A writer
+// destroyed before Commit, or a process killed before it, leaves the target as it was and nothing
+// beside it. (Where the file system cannot make a file without a name, a named temporary file
+// takes its place: removed by the destructor, but left behind by a killed process.)
 //
 // Errors: every failure throws std::runtime_error naming the target file and the reason.
 class TAtomicFileWriter {

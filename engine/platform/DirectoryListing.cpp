@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/LongPathOpen.h"
+
 namespace quorvane {
 namespace {
 
@@ -49,7 +51,9 @@ TFileStatus StatusOf(const struct stat& st) {
 
 std::optional<TFileStatus> LinkStatus(const std::string& path) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0)
+    if (AtLongPath(path, [&st](int folder, const char* rest) {
+            return ::fstatat(folder, rest, &st, AT_SYMLINK_NOFOLLOW);
+        }) != 0)
         return std::nullopt;
     return StatusOf(st);
 }

@@ -36,8 +36,8 @@ struct TFileStatus {
 };
 
 // The status of the file at `path` itself: a symbolic link is reported as a link (Other), not
-// as what it points to. Empty when the path names nothing or cannot be looked at; errno then
-// says why.
+// as what it points to. The path may be longer than the system's limit (see AtLongPath). Empty
+// when the path names nothing or cannot be looked at; errno then says why.
 std::optional<TFileStatus> LinkStatus(const std::string& path);
 
 // An open folder: lists its entries and looks at them relative to itself, so that no path

@@ -8,10 +8,11 @@
 
 namespace quorvane {
 
-int OpenLongPath(const std::string& path, int flags) {
-    const int file = ::open(path.c_str(), flags);
-    if (file >= 0 || errno != ENAMETOOLONG)
-        return file;
+int AtLongPath(const std::string& path,
+               const std::function<int(int folder, const char* rest)>& call) {
+    const int result = call(AT_FDCWD, path.c_str());
+    if (result >= 0 || errno != ENAMETOOLONG)
+        return result;
 
     int folder = AT_FDCWD;
     const auto closeFolder = [&folder] {
@@ -38,9 +39,14 @@ int OpenLongPath(const std::string& path, int flags) {
         folder = next;
         start = cut + 1;
     }
-    const int opened = ::openat(folder, path.c_str() + start, flags);
+    const int done = call(folder, path.c_str() + start);
     closeFolder();
-    return opened;
+    return done;
+}
+
+int OpenLongPath(const std::string& path, int flags) {
+    return AtLongPath(
+        path, [flags](int folder, const char* rest) { return ::openat(folder, rest, flags); });
 }
 
 } // namespace quorvane

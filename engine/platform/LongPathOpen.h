@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quorvane {
@@ -9,5 +10,12 @@ namespace quorvane {
 // at a time, each stretch relative to the folder the one before opened. Returns the descriptor,
 // or -1 with errno set.
 int OpenLongPath(const std::string& path, int flags);
+
+// Runs a *at(2) call on a path of any length: first as (AT_FDCWD, path); when the system finds
+// the path too long, again with an open folder of the path's own and the rest of the path
+// relative to it. Returns the call's result, or -1 with errno set when the folders on the way
+// cannot be opened.
+int AtLongPath(const std::string& path,
+               const std::function<int(int folder, const char* rest)>& call);
 
 } // namespace quorvane

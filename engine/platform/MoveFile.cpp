@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/LongPathOpen.h"
+#include "platform/RemoveFile.h"
 #include "platform/RenameNoReplace.h"
+#include "platform/UnnamedFile.h"
 
 namespace quorvane {
 namespace {
@@ -30,7 +33,7 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 void FlushFolder(const std::string& folder) {
-    TFileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TFileDescriptor fd(OpenLongPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() >= 0)
         ::fsync(fd.Get());
 }
@@ -38,7 +41,7 @@ void FlushFolder(const std::string& folder) {
 int Rename(const std::string& from, const std::string& to, bool replace) {
     if (!replace)
         return RenameNoReplace(from, to);
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return RenameLongPaths(from, to);
 }
 
 // Reads up to `count` bytes at `offset`, short only at the end of the file; -1 on failure.
@@ -140,30 +143,52 @@ std::string WriteCheckedCopy(int source, const struct stat& status, int copy,
 
 std::string CopyAcross(const std::string& source, const std::string& target,
                        const TMoveOptions& options) {
-    TFileDescriptor from(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    TFileDescriptor from(OpenLongPath(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
     if (from.Get() < 0 || ::fstat(from.Get(), &status) != 0)
         return "cannot read it: " + Reason(errno);
     if (!S_ISREG(status.st_mode))
         return "it is not a regular file";
-    std::string temporary = FolderOf(target) + "/.quorvane-move-XXXXXX";
-    TFileDescriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
+    // The copy has no name until it is whole and checked, so that a move killed halfway leaves
+    // nothing in the target folder; a named temporary file where the file system cannot do that.
+    const std::string folder = FolderOf(target);
+    std::string temporary;
+    int copyFd = OpenUnnamedFile(folder);
+    if (copyFd < 0) {
+        temporary = folder + "/.quorvane-move-XXXXXX";
+        copyFd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    }
+    TFileDescriptor copy(copyFd);
     if (copy.Get() < 0)
-        return "cannot create a file in " + FolderOf(target) + ": " + Reason(errno);
+        return "cannot create a file in " + folder + ": " + Reason(errno);
     std::string error = WriteCheckedCopy(from.Get(), status, copy.Get(), options.Pump);
+    bool placed = false; // the copy holds the target's name
+    if (error.empty() && temporary.empty()) {
+        // Without leave to replace, naming the copy as the target fails on a file there.
+        const int failed =
+            options.ReplaceTarget
+                ? NameUnnamedFileBeside(copy.Get(), folder + "/.quorvane-move", temporary)
+                : NameUnnamedFile(copy.Get(), target);
+        if (failed)
+            error = failed == EEXIST ? "the target exists" : Reason(failed);
+        placed = !failed && !options.ReplaceTarget;
+    }
     if (error.empty() && ::close(copy.Release()) != 0)
         error = "cannot write the copy: " + Reason(errno);
-    if (error.empty()) {
+    if (error.empty() && !placed) {
         if (const int renamed = Rename(temporary, target, options.ReplaceTarget))
             error = renamed == EEXIST ? "the target exists" : Reason(renamed);
     }
     if (!error.empty()) {
-        ::unlink(temporary.c_str());
+        if (placed)
+            RemoveFile(target);
+        if (!temporary.empty())
+            RemoveFile(temporary);
         return error;
     }
     FlushFolder(FolderOf(target));
-    if (::unlink(source.c_str()) != 0)
-        return "copied to " + target + ", but the source cannot be removed: " + Reason(errno);
+    if (const std::string error = RemoveFile(source); !error.empty())
+        return "copied to " + target + ", but the source cannot be removed: " + error;
     FlushFolder(FolderOf(source));
     return {};
 }

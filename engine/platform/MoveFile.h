@@ -17,10 +17,11 @@ struct TMoveOptions {
 };
 
 // Moves a regular file to `target` (whose folder exists). Within one file system it is a
-// rename. Across file systems the file is copied to a temporary name in the target folder
-// (mode, owner and times kept), flushed to disk, compared with the source byte for byte, renamed
-// into place, and only then is the source removed: a copy that fails is taken back and the
-// source stays untouched. Empty on success, otherwise why.
+// rename. Across file systems the file is copied to a file without a name in the target folder
+// (mode, owner and times kept), flushed to disk, compared with the source byte for byte, given
+// its name, and only then is the source removed: a copy that fails is taken back, a move killed
+// halfway leaves no partial copy, and the source stays untouched. Empty on success, otherwise
+// why.
 std::string MoveFileTo(const std::string& source, const std::string& target,
                        const TMoveOptions& options = {});
 

@@ -15,6 +15,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
 #include "platform/HexText.h"
+#include "platform/LongPathOpen.h"
 #include "platform/MakeFolders.h"
 #include "platform/Mounts.h"
 #include "platform/RenameNoReplace.h"
@@ -88,6 +89,10 @@ std::optional<std::string> CanonicalName(const std::string& fullName, std::strin
     const auto slash = fullName.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : fullName.substr(0, slash + 1);
     char* resolved = ::realpath(folder.c_str(), nullptr);
+    // A folder past the path limit cannot be resolved; the walk that found a file so deep gives
+    // its folder as an absolute path without links, "." or "..".
+    if (!resolved && errno == ENAMETOOLONG && fullName.starts_with('/'))
+        return fullName;
     if (!resolved) {
         error = Reason(errno);
         return std::nullopt;
@@ -244,7 +249,9 @@ std::string HomeTrashFolder() {
 
 std::string MoveToTrash(const std::string& fullName) {
     struct stat st;
-    if (::lstat(fullName.c_str(), &st) != 0)
+    if (AtLongPath(fullName, [&st](int folder, const char* rest) {
+            return ::fstatat(folder, rest, &st, AT_SYMLINK_NOFOLLOW);
+        }) != 0)
         return Reason(errno);
     std::string error;
     const std::optional<std::string> canonical = CanonicalName(fullName, error);

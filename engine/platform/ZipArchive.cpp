@@ -1,6 +1,8 @@
 #include "platform/ZipArchive.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -9,6 +11,7 @@
 #include <zip.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/LongPathOpen.h"
 #include "platform/Utf8.h"
 
 namespace quorvane {
@@ -37,6 +40,26 @@ std::string Flush(const std::string& archive) {
             return "Unable to write the archive " + archive + ": " + std::strerror(errno);
     }
     return {};
+}
+
+// A file to store, by name. libzip opens a file source by its name only while it writes the
+// archive, and a name longer than the system's limit cannot be opened so: such a file is opened
+// now, through its folders.
+zip_source_t* FileSource(zip_t* zip, const std::string& fileName) {
+    if (fileName.size() < PATH_MAX)
+        return zip_source_file(zip, fileName.c_str(), 0, -1);
+    const int fd = OpenLongPath(fileName, O_RDONLY | O_CLOEXEC);
+    FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        zip_error_set(zip_get_error(zip), ZIP_ER_OPEN, errno);
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    zip_source_t* source = zip_source_filep(zip, file, 0, -1);
+    if (!source)
+        std::fclose(file);
+    return source;
 }
 
 // The entries by their names as stored, byte for byte. (libzip's own lookup finds a name that is
@@ -103,7 +126,7 @@ TZipAddOutcome AddFilesToZip(const std::string& archive, const std::vector<TZipS
             error = kAlreadyInArchiveText;
             continue;
         }
-        zip_source_t* data = zip_source_file(zip, source.FileName.c_str(), 0, -1);
+        zip_source_t* data = FileSource(zip, source.FileName);
         const zip_flags_t encoding =
             IsValidUtf8(source.EntryName) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_RAW;
         if (!data || zip_file_add(zip, source.EntryName.c_str(), data, encoding) < 0) {

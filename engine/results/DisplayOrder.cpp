@@ -89,10 +89,13 @@ void TDisplayOrder::Build(const TFilesList& files, const std::vector<TResultRow>
     FRecords.clear();
     FNameRanks.clear();
     FChecksumRanks.clear();
-    FFiles.resize(rows.size());
+    // The arrays over every row are filled one row at a time, never zeroed whole first: with a
+    // million rows that first touch of their memory alone would keep events waiting.
+    FFiles.clear();
+    FFiles.reserve(rows.size());
     TPumpCounter counter(pump);
     for (uint32_t record = 0; record < rows.size(); ++record) {
-        FFiles[record] = files[rows[record].FilePosition];
+        FFiles.push_back(files[rows[record].FilePosition]);
         counter.Tick();
     }
 
@@ -118,8 +121,11 @@ void TDisplayOrder::Build(const TFilesList& files, const std::vector<TResultRow>
 
     // Record indexes are sorted, not copies of their keys: at a million rows the copies would
     // add tens of megabytes at the moment memory peaks.
-    FRecords.resize(rows.size());
-    std::iota(FRecords.begin(), FRecords.end(), 0u);
+    FRecords.reserve(rows.size());
+    for (uint32_t record = 0; record < rows.size(); ++record) {
+        FRecords.push_back(record);
+        counter.Tick();
+    }
     SortInBatches(
         FRecords,
         [this](uint32_t a, uint32_t b) {

@@ -119,7 +119,9 @@ void TResultView::ShowPassing(const std::vector<uint8_t>& passes, const TPump& p
     FPassing.reserve(static_cast<std::size_t>(
         std::count_if(passes.begin(), passes.end(), [](uint8_t passes) { return passes != 0; })));
     FPosition.assign(FRows.size(), -1);
+    TPumpCounter counter(pump);
     for (uint32_t record : FOrder.Records()) {
+        counter.Tick();
         if (!passes[record])
             continue;
         FPosition[record] = static_cast<int32_t>(FPassing.size());

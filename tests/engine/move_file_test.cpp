@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/MoveFile.h"
@@ -118,6 +120,29 @@ TEST(MoveFile, AFailedCopyLeavesTheSourceAndNoPartialFile) {
     EXPECT_EQ(ReadFile(source), contents);
     EXPECT_TRUE(Entries(small).empty());
     ::umount(small.c_str());
+}
+
+// A move killed in the middle of its copy (a crash, SIGKILL) leaves the source whole and no
+// partial copy in the target folder, where it would take space without anyone knowing.
+TEST(MoveFile, AMoveKilledHalfwayLeavesNoPartialCopy) {
+    test::TTempDir dir;
+    const std::string contents = BigContents(4 << 20);
+    const std::string source = dir.WriteFile("big", contents);
+    const std::string target = dir.MakeFolder("target") + "big";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed after the first block is copied.
+        MoveFileTo(source, target, {.CopyAlways = true, .Pump = [] { ::raise(SIGKILL); }});
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(ReadFile(source), contents);
+    EXPECT_TRUE(Entries(dir / "target").empty());
 }
 
 TEST(MoveFile, WithinOneFileSystemItIsARename) {

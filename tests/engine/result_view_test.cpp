@@ -348,6 +348,24 @@ TEST(ResultViewTest, OrdersAndFiltersManyRowsInBatches) {
     EXPECT_EQ(view.PassingCount(), static_cast<std::size_t>(kRows / 2));
 }
 
+// A million rows must not keep the window's events waiting: each pass over the rows (keys, sort
+// items, display order, passing rows, groups) lets them through after every batch, the passes
+// that only fill arrays included. The rows come already in display order, so no sort batch
+// adds to the count.
+TEST(ResultViewTest, LetsEventsThroughInEveryPassOverTheRows) {
+    constexpr int kBatches = 8;
+    constexpr int kRows = kBatches * static_cast<int>(kRowsPerPump);
+    TResultRows rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.Add({.Name = "f", .Size = kRows - i / 2, .Group = 1u + i / 2});
+    TResultView view;
+    int pumps = 0;
+    view.Load(rows.Files, rows.Rows, ClassifiedLayout(goSize, true, false, false),
+              [&pumps] { ++pumps; });
+    ASSERT_EQ(view.PassingCount(), static_cast<std::size_t>(kRows));
+    EXPECT_GE(pumps, 5 * kBatches);
+}
+
 TEST(BatchSortTest, MatchesAFullSortAndPumpsBetweenBatches) {
     std::mt19937 random(7);
     std::vector<std::pair<int, int>> items(5 * kRowsPerPump + 123);
