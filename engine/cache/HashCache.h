@@ -66,6 +66,7 @@ public:
     std::string Encode();
     // The same bytes handed to `write` piece by piece, without a copy of them all at once.
     void Encode(const std::function<void(std::string_view)>& write);
+    // What a stored file turned out to be (THashCacheReader).
     enum class TStoredState { Whole, Damaged, OtherVersion };
     // None when the bytes are not a whole, undamaged cache file of this version.
     static std::optional<THashCache> Decode(std::string_view bytes);
@@ -90,7 +91,7 @@ private:
     void EndRun(uint32_t run);
     void ApplyBounds();
 
-    std::vector<TEntry> FEntries; // sorted by device, inode, mode; one per key
+    std::vector<TEntry> FEntries; // sorted by device, inode, kind; one per key
     std::vector<TEntry> FRecorded;
     uint32_t FLastRun = 0;
     bool FNews = false;
