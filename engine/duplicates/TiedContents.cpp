@@ -6,9 +6,13 @@
 // splits where their bytes differ, and a file left alone in its class is read no further. Each
 // class hashes the blocks of one of its files as they come, and a class split off goes on from a
 // copy of that digest (all bytes before the split are the same), so every file is read once and
-// every different contents hashed once. Classes are compared on several threads at once.
-// Last, each set of files found the same takes the checksum of its contents. Under CRC-32 two
-// different contents of one run can still share a value: they get different variants.
+// every different contents hashed once. Classes are compared on several threads at once. Each set
+// of files found the same takes the checksum of its contents as soon as it is known (a stop takes
+// it back from runs not finished).
+// Last, under CRC-32 two different contents of one run can still share a value: they get
+// different variants. Then the other names of each file read take its checksum.
+// What is kept per file is a few flat arrays, no list per class or set: tie runs can hold most
+// files of a search, and small lists each cost a heap block.
 
 #include "duplicates/TiedContents.h"
 
@@ -16,7 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -42,23 +46,22 @@ bool LacksChecksum(const TFile* file) {
     return !file->Checksum.Known();
 }
 
+constexpr uint32_t NoSet = std::numeric_limits<uint32_t>::max();
+
 // A file of a run that needs reading (one of its names when it has several), with the CRC-32 of
-// its first HeadSize bytes once read.
+// its first HeadSize bytes once read. There is one per file of every run, so it is kept small and
+// holds what the comparison finds instead of lists of its own.
 struct TMember {
     TFile* File = nullptr;
     uint32_t Head = 0;
-    uint32_t Names = 1;     // how many names of the run are this file
-    bool HeadRead = false;  // Head holds the CRC-32 of the start
-    bool HeadKnown = false; // given by the caller, not read
-    bool Fresh = false;     // lacked a checksum when the comparison began
-};
-
-// Files found to hold the same bytes, and their checksum. Sets of one comparison are known to
-// differ from each other.
-struct TContentSet {
-    std::vector<TFile*> Files;
-    TChecksum Checksum;
-    std::size_t Comparison = 0; // 0: none, the file was hashed alone
+    uint32_t Names = 1; // how many names of the run are this file
+    // Files found to hold the same bytes form a set, which holds a place of its comparison's range
+    // of compared members. Sets of one comparison are known to differ from each other.
+    uint32_t Set = NoSet;
+    bool HeadRead = false;    // Head holds the CRC-32 of the start
+    bool HeadKnown = false;   // given by the caller, not read
+    bool Fresh = false;       // lacked a checksum when the comparison began
+    bool HashedAlone = false; // could not be compared; its checksum is its own file's
 };
 
 // A contents with a CRC-32 value, to be told apart from others with the same value.
@@ -70,23 +73,24 @@ struct TCrcValue {
     bool Trusted; // a known checksum stands for its file
 };
 
-// One batch of a class to read side by side.
+// One batch of a class to read side by side: its members are a range of the compared members.
 struct TComparison {
-    std::vector<TMember*> Members;
-    std::size_t Run = 0;
+    uint32_t Begin = 0, End = 0;
     // Every file must end with a checksum, even one left alone: a file outside the batch (known,
     // in another batch, or one that could not be read) may still hold the same bytes.
     bool MustHash = false;
-    std::vector<TContentSet> Sets;
 };
 
 // Reads one batch side by side, splitting it into classes as the bytes differ.
 class TSideBySide {
 public:
-    TSideBySide(TComparison& comparison, std::size_t id, TCompareMode mode,
+    // `compared` holds the places in `members` of the members of every comparison.
+    TSideBySide(TComparison& comparison, std::span<TMember> members,
+                std::span<const uint32_t> compared, TCompareMode mode,
                 const std::function<bool()>& stopped)
-        : FComparison(comparison), FId(id), FMode(mode), FStopped(stopped),
-          FSize(static_cast<std::size_t>(comparison.Members[0]->File->Size)) {}
+        : FComparison(comparison), FMembers(members), FCompared(compared), FMode(mode),
+          FStopped(stopped),
+          FSize(static_cast<std::size_t>(members[compared[comparison.Begin]].File->Size)) {}
 
     void Run() {
         Open();
@@ -120,8 +124,9 @@ private:
     };
 
     void Open() {
-        FOpen.reserve(FComparison.Members.size());
-        for (TMember* member : FComparison.Members) {
+        FOpen.reserve(FComparison.End - FComparison.Begin);
+        for (uint32_t place = FComparison.Begin; place < FComparison.End; ++place) {
+            TMember* member = &FMembers[FCompared[place]];
             auto file = std::make_unique<TSequentialFile>(member->File->FullName());
             if (file->Error().empty() && file->Size() == member->File->Size)
                 FOpen.push_back({member, std::move(file), nullptr});
@@ -195,6 +200,9 @@ private:
                 return true;
             });
         }
+        // Each set takes the next place of the comparison's range (there are never more sets
+        // than members), and its files their checksum: it is each one's own.
+        uint32_t set = FComparison.Begin;
         for (TClass& c : FClasses) {
             if (c.Members.empty())
                 continue;
@@ -202,10 +210,12 @@ private:
                 c.Members[0]->Member->File->Checksum = TChecksum::Unmatched();
                 continue;
             }
-            TContentSet set{{}, c.Digest.Finish(), FId};
-            for (const TOpenMember* member : c.Members)
-                set.Files.push_back(member->Member->File);
-            FComparison.Sets.push_back(std::move(set));
+            const TChecksum checksum = c.Digest.Finish();
+            for (const TOpenMember* member : c.Members) {
+                member->Member->File->Checksum = checksum;
+                member->Member->Set = set;
+            }
+            ++set;
         }
         FOpen.clear(); // closes the files before others are opened
         // Read alone, a file says what is wrong with it, or what it holds now.
@@ -213,12 +223,15 @@ private:
             const TChecksum checksum = FileCheckSum(member->File->FullName(), FMode, FStopped);
             if (FStopped())
                 return;
-            FComparison.Sets.push_back({{member->File}, checksum, 0});
+            member->File->Checksum = checksum;
+            member->Set = set++;
+            member->HashedAlone = true;
         }
     }
 
     TComparison& FComparison;
-    const std::size_t FId;
+    const std::span<TMember> FMembers;
+    const std::span<const uint32_t> FCompared;
     const TCompareMode FMode;
     const std::function<bool()>& FStopped;
     const std::size_t FSize;
@@ -233,30 +246,42 @@ public:
         : FMode(mode), FStopped(stopped), FHeads(heads) {}
 
     void Run(std::span<const TTiedRun> runs) {
+        // Sized once: grown by doubling, these would hold up to twice as much at the peak.
+        std::size_t toRead = 0, files = 0; // at most one member each
+        for (const TTiedRun& run : runs) {
+            if (std::any_of(run.begin(), run.end(), LacksChecksum)) {
+                ++toRead;
+                files += run.size();
+            }
+        }
+        FRuns.reserve(toRead);
+        FMembers.reserve(files);
         for (const TTiedRun& run : runs) {
             if (std::none_of(run.begin(), run.end(), LacksChecksum))
                 continue;
             TRunState& state = FRuns.emplace_back();
             state.Files = run;
-            state.MembersBegin = FMembers.size();
+            state.MembersBegin = static_cast<uint32_t>(FMembers.size());
             AddMembers(run);
-            state.MembersEnd = FMembers.size();
+            state.MembersEnd = static_cast<uint32_t>(FMembers.size());
         }
         TakeKnownHeads();
         ReadInParallel(
             FMembers.size(), [this](std::size_t i) { ReadStart(FMembers[i]); }, FStopped);
         if (!FStopped()) {
+            FCompared.reserve(FMembers.size());
             for (std::size_t run = 0; run < FRuns.size(); ++run)
                 PlanRun(run);
+            FreeScratch();
             CompareSideBySide();
         }
         if (FStopped()) {
-            ForgetUnsureCrcs();
+            ForgetUnfinished();
             return;
         }
         for (std::size_t run = 0; run < FRuns.size(); ++run) {
             if (!GiveChecksums(run)) {
-                ForgetUnsureCrcs();
+                ForgetUnfinished();
                 return;
             }
             TellHeadsRead(run);
@@ -266,9 +291,9 @@ public:
 private:
     struct TRunState {
         TTiedRun Files;
-        std::size_t MembersBegin = 0, MembersEnd = 0;         // in FMembers
-        std::size_t ComparisonsBegin = 0, ComparisonsEnd = 0; // in FComparisons
-        bool Done = false;                                    // its files have their checksums
+        uint32_t MembersBegin = 0, MembersEnd = 0;         // in FMembers
+        uint32_t ComparisonsBegin = 0, ComparisonsEnd = 0; // in FComparisons
+        bool Done = false;                                 // its files have their checksums
     };
 
     std::span<TMember> MembersOf(std::size_t run) {
@@ -280,9 +305,19 @@ private:
                                            FRuns[run].MembersEnd - FRuns[run].MembersBegin);
     }
 
+    // The run's range of compared members: its comparisons are planned one after the other.
+    std::pair<uint32_t, uint32_t> ComparedOf(std::size_t run) const {
+        const TRunState& state = FRuns[run];
+        if (state.ComparisonsBegin == state.ComparisonsEnd)
+            return {0, 0};
+        return {FComparisons[state.ComparisonsBegin].Begin,
+                FComparisons[state.ComparisonsEnd - 1].End};
+    }
+
     // One member per file: of the names of one file, the one with a known checksum if any.
     void AddMembers(TTiedRun run) {
-        std::vector<TFile*> files(run.begin(), run.end());
+        std::vector<TFile*>& files = FFileScratch;
+        files.assign(run.begin(), run.end());
         std::stable_sort(files.begin(), files.end(), [](const TFile* a, const TFile* b) {
             return a->LinkId != b->LinkId ? a->LinkId < b->LinkId
                                           : !LacksChecksum(a) && LacksChecksum(b);
@@ -298,7 +333,6 @@ private:
             i = end;
         }
     }
-
     void TakeKnownHeads() {
         if (!FHeads.Find)
             return;
@@ -344,63 +378,70 @@ private:
 
     // Classes the run's members by size and start, and plans the comparisons of each class.
     void PlanRun(std::size_t run) {
-        FRuns[run].ComparisonsBegin = FComparisons.size();
-        std::vector<TMember*> read;
-        for (TMember& member : MembersOf(run))
-            if (member.HeadRead)
-                read.push_back(&member);
-        const auto key = [](const TMember* m) { return std::pair(m->File->Size, m->Head); };
+        FRuns[run].ComparisonsBegin = static_cast<uint32_t>(FComparisons.size());
+        std::vector<uint32_t>& read = FMemberScratch;
+        read.clear();
+        for (std::size_t i = FRuns[run].MembersBegin; i < FRuns[run].MembersEnd; ++i)
+            if (FMembers[i].HeadRead)
+                read.push_back(static_cast<uint32_t>(i));
+        const auto key = [this](uint32_t i) {
+            return std::pair(FMembers[i].File->Size, FMembers[i].Head);
+        };
         std::sort(read.begin(), read.end(),
-                  [&](const TMember* a, const TMember* b) { return key(a) < key(b); });
+                  [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
         for (auto first = read.begin(); first != read.end();) {
-            const auto last = std::find_if(first, read.end(),
-                                           [&](const TMember* m) { return key(m) != key(*first); });
-            PlanClass(std::span(first, last), run);
+            const auto last =
+                std::find_if(first, read.end(), [&](uint32_t i) { return key(i) != key(*first); });
+            PlanClass(std::span(first, last));
             first = last;
         }
-        FRuns[run].ComparisonsEnd = FComparisons.size();
+        FRuns[run].ComparisonsEnd = static_cast<uint32_t>(FComparisons.size());
     }
 
-    void PlanClass(std::span<TMember* const> members, std::size_t run) {
-        std::vector<TMember*> fresh;
-        for (TMember* member : members)
-            if (member->Fresh)
-                fresh.push_back(member);
-        if (fresh.empty())
+    void PlanClass(std::span<const uint32_t> members) {
+        const auto begin = static_cast<uint32_t>(FCompared.size());
+        for (const uint32_t i : members)
+            if (FMembers[i].Fresh)
+                FCompared.push_back(i);
+        const std::size_t fresh = FCompared.size() - begin;
+        if (fresh == 0)
             return;
-        const bool anyKnown = fresh.size() < members.size();
-        if (fresh.size() == 1 && !anyKnown && fresh[0]->Names == 1) {
-            fresh[0]->File->Checksum = TChecksum::Unmatched();
+        const bool anyKnown = fresh < members.size();
+        if (fresh == 1 && !anyKnown && FMembers[FCompared[begin]].Names == 1) {
+            FMembers[FCompared[begin]].File->Checksum = TChecksum::Unmatched();
+            FCompared.pop_back();
             return;
         }
-        const std::size_t batches = (fresh.size() + MostFilesOpen - 1) / MostFilesOpen;
+        const std::size_t batches = (fresh + MostFilesOpen - 1) / MostFilesOpen;
         for (std::size_t b = 0; b < batches; ++b) {
             // Batches of even sizes: none is left with a single file to hash for nothing.
-            const std::size_t begin = fresh.size() * b / batches;
-            const std::size_t end = fresh.size() * (b + 1) / batches;
-            FComparisons.push_back({std::vector(fresh.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                fresh.begin() + static_cast<std::ptrdiff_t>(end)),
-                                    run,
-                                    anyKnown || batches > 1,
-                                    {}});
+            FComparisons.push_back({static_cast<uint32_t>(begin + fresh * b / batches),
+                                    static_cast<uint32_t>(begin + fresh * (b + 1) / batches),
+                                    anyKnown || batches > 1});
         }
+    }
+
+    void FreeScratch() {
+        FFileScratch = {};
+        FMemberScratch = {};
     }
 
     void CompareSideBySide() {
         // The largest first: a large one left for last would keep one thread busy alone.
-        std::vector<std::size_t> order(FComparisons.size());
+        std::vector<uint32_t> order(FComparisons.size());
         for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        const auto work = [this](std::size_t i) {
-            return static_cast<uint64_t>(FComparisons[i].Members[0]->File->Size) *
-                   FComparisons[i].Members.size();
+            order[i] = static_cast<uint32_t>(i);
+        const auto work = [this](uint32_t i) {
+            const TComparison& c = FComparisons[i];
+            return static_cast<uint64_t>(FMembers[FCompared[c.Begin]].File->Size) *
+                   (c.End - c.Begin);
         };
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return work(a) > work(b); });
+                         [&](uint32_t a, uint32_t b) { return work(a) > work(b); });
         ReadInParallel(
             order.size(),
             [&](std::size_t i) {
-                TSideBySide(FComparisons[order[i]], order[i] + 1, FMode, FStopped).Run();
+                TSideBySide(FComparisons[order[i]], FMembers, FCompared, FMode, FStopped).Run();
             },
             FStopped);
     }
@@ -408,41 +449,55 @@ private:
     // Gives the checksums found to the files of a run, then to their other names. False when a
     // stop cut that short.
     bool GiveChecksums(std::size_t run) {
-        std::vector<TContentSet> sets;
-        for (std::size_t c = FRuns[run].ComparisonsBegin; c < FRuns[run].ComparisonsEnd; ++c)
-            for (TContentSet& set : FComparisons[c].Sets)
-                sets.push_back(std::move(set));
-        if (FMode == cmCrc && !TellCrcCollisionsApart(run, sets))
+        if (FMode == cmCrc && !TellCrcCollisionsApart(run))
             return false;
-        for (const TContentSet& set : sets)
-            for (TFile* file : set.Files)
-                file->Checksum = set.Checksum;
         FRuns[run].Done = true;
-        std::map<uint32_t, const TFile*> linked; // the name of each file that was read
+        // The name of each file that was read, by its LinkId (one member each).
+        std::vector<std::pair<uint32_t, const TFile*>> linked;
         for (const TMember& member : MembersOf(run))
             if (member.Names > 1)
-                linked.emplace(member.File->LinkId, member.File);
-        if (!linked.empty())
-            for (TFile* file : FRuns[run].Files)
-                if (const auto name = linked.find(file->LinkId);
-                    name != linked.end() && LacksChecksum(file))
-                    file->Checksum = name->second->Checksum;
+                linked.emplace_back(member.File->LinkId, member.File);
+        if (linked.empty())
+            return true;
+        std::sort(linked.begin(), linked.end());
+        for (TFile* file : FRuns[run].Files) {
+            const auto name =
+                std::lower_bound(linked.begin(), linked.end(),
+                                 std::pair<uint32_t, const TFile*>(file->LinkId, nullptr));
+            if (name != linked.end() && name->first == file->LinkId && LacksChecksum(file))
+                file->Checksum = name->second->Checksum;
+        }
         return true;
     }
 
     // Contents of a run whose CRC-32 values are equal but whose bytes differ get different
     // variants; those found the same take one checksum. False when a stop cut that short.
-    bool TellCrcCollisionsApart(std::size_t run, std::vector<TContentSet>& sets) {
-        // Each contents with a value: a set read side by side, or a file hashed alone or known
-        // before (the files of the sets have no checksum yet).
+    bool TellCrcCollisionsApart(std::size_t run) {
+        // The first member of each set, by the set's place: its file's checksum is the set's
+        // until the others take it.
+        const auto [begin, end] = ComparedOf(run);
+        std::vector<TMember*> firsts(end - begin, nullptr);
+        for (uint32_t place = begin; place < end; ++place) {
+            TMember& member = FMembers[FCompared[place]];
+            if (member.Set != NoSet && !firsts[member.Set - begin])
+                firsts[member.Set - begin] = &member;
+        }
+        // Each contents with a value: a set read side by side or a file hashed alone after it
+        // could not be, or a file hashed at its start or known before.
         std::vector<TCrcValue> values;
-        for (TContentSet& set : sets)
-            if (!set.Checksum.IsUnreadable())
-                values.push_back({set.Checksum.WithCrcVariant(0), &set.Checksum, set.Files[0],
-                                  set.Comparison, false});
+        for (std::size_t c = FRuns[run].ComparisonsBegin; c < FRuns[run].ComparisonsEnd; ++c) {
+            for (uint32_t place = FComparisons[c].Begin; place < FComparisons[c].End; ++place) {
+                TMember* first = firsts[place - begin];
+                if (!first || first->File->Checksum.IsUnreadable())
+                    continue;
+                TChecksum& checksum = first->File->Checksum;
+                values.push_back({checksum.WithCrcVariant(0), &checksum, first->File,
+                                  first->HashedAlone ? 0 : c + 1, false});
+            }
+        }
         for (const TMember& member : MembersOf(run)) {
             TChecksum& checksum = member.File->Checksum;
-            if (checksum.Known() && !checksum.IsUnreadable())
+            if (member.Set == NoSet && checksum.Known() && !checksum.IsUnreadable())
                 values.push_back(
                     {checksum.WithCrcVariant(0), &checksum, member.File, 0, !member.Fresh});
         }
@@ -458,9 +513,13 @@ private:
                 return false;
             first = last;
         }
+        for (uint32_t place = begin; place < end; ++place) {
+            TMember& member = FMembers[FCompared[place]];
+            if (member.Set != NoSet)
+                member.File->Checksum = firsts[member.Set - begin]->File->Checksum;
+        }
         return true;
     }
-
     // One value's contents, trusted ones first: each other one takes the checksum of one found
     // the same byte for byte, or a variant of its own.
     bool GiveVariants(std::span<TCrcValue> values) {
@@ -493,15 +552,16 @@ private:
         return true;
     }
 
-    // Under CRC-32, a value not yet told apart from another contents' could join them in a
-    // group: files of runs not finished give theirs up, and are as unread.
-    void ForgetUnsureCrcs() {
-        if (FMode != cmCrc)
-            return;
+    // What was found of runs not finished is not given: the files of their sets lose the
+    // checksums put there meanwhile. Under CRC-32, a value not yet told apart from another
+    // contents' could join them in a group: their other files give theirs up too, and are as
+    // unread.
+    void ForgetUnfinished() {
         for (std::size_t run = 0; run < FRuns.size(); ++run)
             if (!FRuns[run].Done)
                 for (const TMember& member : MembersOf(run))
-                    if (member.Fresh && member.File->Checksum.Known())
+                    if (member.Fresh &&
+                        (member.Set != NoSet || (FMode == cmCrc && member.File->Checksum.Known())))
                         member.File->Checksum = {};
     }
 
@@ -510,7 +570,12 @@ private:
     const TKnownHeads& FHeads;
     std::vector<TRunState> FRuns;
     std::vector<TMember> FMembers;
+    // The members of all comparisons, by their places in FMembers, each comparison a range.
+    std::vector<uint32_t> FCompared;
     std::vector<TComparison> FComparisons;
+    // Reused from run to run while planning, then freed.
+    std::vector<TFile*> FFileScratch;
+    std::vector<uint32_t> FMemberScratch;
 };
 
 } // namespace
