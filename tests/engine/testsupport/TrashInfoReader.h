@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 
 namespace quorvane::test {
 
@@ -16,8 +16,19 @@ struct TTrashInfo {
     std::string DeletionDate;
 };
 
+// YYYY-MM-DDThh:mm:ss: digits where the form has a d, and its separators in their places.
+inline bool HasDateTimeForm(std::string_view text) {
+    constexpr std::string_view form = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != form.size())
+        return false;
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i]))
+                           : text[i] != form[i])
+            return false;
+    return true;
+}
+
 inline std::optional<TTrashInfo> ReadTrashInfo(const std::string& text) {
-    static const std::regex date(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})");
     if (text.rfind("[Trash Info]\n", 0) != 0)
         return std::nullopt;
     std::optional<std::string> encodedPath, deletionDate;
@@ -35,7 +46,7 @@ inline std::optional<TTrashInfo> ReadTrashInfo(const std::string& text) {
             return std::nullopt;
         slot = value;
     }
-    if (!encodedPath || !deletionDate || !std::regex_match(*deletionDate, date))
+    if (!encodedPath || !deletionDate || !HasDateTimeForm(*deletionDate))
         return std::nullopt;
     TTrashInfo info{"", *deletionDate};
     for (std::size_t i = 0; i < encodedPath->size(); ++i) {
